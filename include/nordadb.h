@@ -1,0 +1,28 @@
+/* C interface of the database layer, for host applications. */
+#ifndef NORDADB_H
+#define NORDADB_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define NORDADB_EXPORT __attribute__((visibility("default")))
+
+typedef struct nordadb_handle nordadb_handle;
+
+/* Opens a connection in the process's default session. driver: "sqlite";
+   connect_string: the database file; user: the database user name.
+   Returns NULL on failure (read the reason with nordadb_last_error(NULL)). */
+NORDADB_EXPORT nordadb_handle *nordadb_open(const char *driver, const char *connect_string,
+                                            const char *user);
+/* Runs one statement or PL/SQL block; returns 0 on success, -1 on failure. */
+NORDADB_EXPORT int nordadb_exec(nordadb_handle *handle, const char *sql);
+/* Last error of the handle (or of the last failed open when handle is NULL),
+   UTF-8, valid until the next call on that handle; "" when none. */
+NORDADB_EXPORT const char *nordadb_last_error(nordadb_handle *handle);
+NORDADB_EXPORT void nordadb_close(nordadb_handle *handle);
+
+#ifdef __cplusplus
+}
+#endif
+#endif

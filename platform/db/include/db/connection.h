@@ -1,0 +1,38 @@
+#pragma once
+#include "db/export.h"
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+
+namespace db {
+
+class Session;
+
+// One open connection to a database: the "handle" that the host hands over.
+// It belongs to the session that opened it and is closed only by that session.
+class NORDADB_API Connection {
+public:
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    Session &session() const;
+    // The database user of the connection, upper case (Oracle's USER).
+    QString user() const;
+    // Runs one statement or PL/SQL block without a result set; throws db::Error.
+    void execute(const QString &sql);
+    QString lastError() const;
+
+    // Backend access for the layer itself and for the server extension.
+    sqlite3 *sqliteHandle() const;
+
+private:
+    friend class Session;
+    friend class Query;
+    struct Impl;
+    explicit Connection(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace db

@@ -1,0 +1,39 @@
+#pragma once
+#include "db/export.h"
+#include <QString>
+
+namespace db {
+
+class Connection;
+
+// The database "server" side for the embedded SQLite backend: the host's
+// schema objects and routines. The backend calls onConnect() on every new
+// connection before the connection is handed out.
+//
+// Naming contract with the Oracle translation (identifiers compared without
+// regard to case, translated to lower case):
+//   schema.object            -> schema__object        (table or view; schemas:
+//                                norda, norda_fin, norda_ven, norda_fis, norda_rh)
+//   schema.func(args)        -> schema__func(args)     (SQL function)
+//   schema.pkg.member[(args)]-> schema__pkg__member(args) (SQL function; bare
+//                                name without parentheses = no arguments)
+//   BEGIN call; stmt; END;   -> each call as "SELECT fn(args)", each statement
+//                                as itself, inside one savepoint
+//   SET ROLE r IDENTIFIED BY p -> checkRolePassword(r, p) (never logged)
+// Session-private objects (norda.clausula_in, norda.norda_session, the
+// per-connection package state) are TEMP objects created by onConnect().
+class NORDADB_API ServerExtension {
+public:
+    virtual ~ServerExtension() = default;
+    virtual void onConnect(Connection &connection) = 0;
+    // Throws db::Error like the database would ("ORA-01979: missing or
+    // invalid password for role 'X'") when the password is wrong.
+    virtual void checkRolePassword(Connection &connection, const QString &role,
+                                   const QString &password) = 0;
+};
+
+// Installed once by the host database library at load time.
+NORDADB_API void setServerExtension(ServerExtension *extension);
+NORDADB_API ServerExtension *serverExtension();
+
+} // namespace db
