@@ -1,0 +1,105 @@
+#include "batch_run.h"
+#include "arguments.h"
+#include "csv_writer.h"
+#include "xlsx_writer.h"
+
+#include "data/datamodule_library.h"
+#include "db/database.h"
+#include "ven111/commission_report.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+class Progress {
+public:
+    Progress() { m_clock.start(); }
+    void step(const QString &text)
+    {
+        std::printf("[%6.2f s] %s\n", double(m_clock.elapsed()) / 1000.0, text.toUtf8().constData());
+        std::fflush(stdout);
+    }
+
+private:
+    QElapsedTimer m_clock;
+};
+
+// The library's data module for this run, made the one that the routines use.
+class DataModuleScope {
+public:
+    DataModuleScope() { DataModule_Library = &m_module; }
+    ~DataModuleScope() { DataModule_Library = nullptr; }
+    TDataModule_Library &module() { return m_module; }
+
+private:
+    TDataModule_Library m_module;
+};
+
+[[noreturn]] void refuse(const QString &message)
+{
+    throw ven111::InvalidFilter(message);
+}
+
+} // namespace
+
+void runBatch(const BatchArguments &arguments)
+{
+    Progress progress;
+    if (!QFileInfo(arguments.database).isFile())
+        throw std::runtime_error(QStringLiteral("Banco de dados não encontrado: %1").arg(arguments.database).toStdString());
+
+    DataModuleScope scope;
+    db::Database &database = *scope.module().Database1;
+    // The company asked for becomes the session's current one, so the
+    // header shows its logo.
+    database.setParams({QStringLiteral("SERVER NAME=") + arguments.database,
+                        QStringLiteral("USER NAME=") + arguments.user,
+                        QStringLiteral("DEFAULT COMPANY=") + QString::number(arguments.filters.company)});
+    database.open();
+    progress.step(QStringLiteral("Conectado a %1 como %2").arg(arguments.database, arguments.user.toUpper()));
+
+    ven111::CommissionReport report;
+    ven111::CommissionQueries &queries = report.queries();
+    queries.openCompanies();
+    if (!queries.locateCompany(arguments.filters.company))
+        refuse(QStringLiteral("Empresa %1 não disponível para o usuário %2")
+                   .arg(arguments.filters.company)
+                   .arg(arguments.user.toUpper()));
+
+    QString agentName = QStringLiteral("< Todos >");
+    if (arguments.filters.agent != 0) {
+        const std::optional<QString> name = queries.agentName(arguments.filters.agent, arguments.filters.company);
+        if (!name)
+            refuse(ven111::messages::invalidAgent());
+        agentName = *name;
+    }
+
+    report.open(arguments.filters);
+    const int rows = queries.Q_Relatorio().recordCount();
+    const int tables = queries.QResumo().recordCount();
+    progress.step(QStringLiteral("Consultas: %1 linhas, %2 tabelas de preço").arg(rows).arg(tables));
+
+    report.setHeaderTexts({queries.currentCompanyText(),
+                           ven111::CommissionReport::agentText(QString::number(arguments.filters.agent), agentName),
+                           ven111::CommissionReport::periodText(arguments.filters.from, arguments.filters.to)});
+
+    if (!arguments.pdf.isEmpty()) {
+        const int pages = report.writePdf(arguments.pdf);
+        progress.step(QStringLiteral("PDF: %1 (%2 páginas)").arg(arguments.pdf).arg(pages));
+    }
+    if (!arguments.xlsx.isEmpty()) {
+        writeQueryXlsx(queries.Q_Relatorio(), arguments.xlsx, QStringLiteral("VEN111"));
+        progress.step(QStringLiteral("Planilha: %1").arg(arguments.xlsx));
+    }
+    if (!arguments.csv.isEmpty()) {
+        writeQueryCsv(queries.Q_Relatorio(), arguments.csv);
+        progress.step(QStringLiteral("CSV: %1").arg(arguments.csv));
+    }
+    if (!arguments.summaryCsv.isEmpty()) {
+        writeQueryCsv(queries.QResumo(), arguments.summaryCsv);
+        progress.step(QStringLiteral("CSV do resumo: %1").arg(arguments.summaryCsv));
+    }
+}

@@ -1,0 +1,56 @@
+// ven111-report: the VEN111 commission report without a window, for scheduled
+// runs and for checking the report's output. Writes the PDF, the report rows
+// as .xlsx and CSV, and the summary per price table as CSV.
+#include "arguments.h"
+#include "batch_run.h"
+
+#include "db/error.h"
+#include "report/error.h"
+
+#include <QGuiApplication>
+#include <cstdio>
+
+namespace {
+
+void printError(const QString &message)
+{
+    std::fprintf(stderr, "ven111-report: %s\n", message.toUtf8().constData());
+}
+
+// Fonts and the PDF writer need a GUI application; without a display the
+// offscreen platform serves.
+void chooseHeadlessPlatform()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    chooseHeadlessPlatform();
+    QGuiApplication app(argc, argv);
+    try {
+        const BatchArguments arguments = parseArguments(QGuiApplication::arguments());
+        runBatch(arguments);
+        return 0;
+    } catch (const UsageError &error) {
+        printError(error.message());
+        std::fputs(usageText().toUtf8().constData(), stderr);
+        return 2;
+    } catch (const ven111::InvalidFilter &error) {
+        printError(error.message());
+        return 1;
+    } catch (const db::Error &error) {
+        printError(error.message());
+        return 1;
+    } catch (const report::Error &error) {
+        printError(error.message());
+        return 1;
+    } catch (const std::exception &error) {
+        printError(QString::fromUtf8(error.what()));
+        return 1;
+    }
+}

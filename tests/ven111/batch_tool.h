@@ -1,0 +1,43 @@
+#pragma once
+// Runs the built ven111-report tool for the tests.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace ven111test {
+
+struct ToolRun {
+    int exitCode = -1;
+    QString outputText;
+    QString errorText;
+};
+
+inline QString buildDir()
+{
+    return qEnvironmentVariable("NORDA_BUILD_DIR");
+}
+
+// A path in a directory private to this test process.
+inline QString scratchPath(const QString &name)
+{
+    static QTemporaryDir dir;
+    return dir.filePath(name);
+}
+
+inline ToolRun runBatchTool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(buildDir() + QStringLiteral("/bin/ven111-report"), arguments);
+    ToolRun run;
+    if (!process.waitForFinished(120000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.outputText = QString::fromUtf8(process.readAllStandardOutput());
+    run.errorText = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+} // namespace ven111test
