@@ -1,0 +1,143 @@
+#include "lookup/lookupengine.h"
+#include "lookup/busycursor.h"
+#include "lookup/resultsetmodel.h"
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QTableView>
+#include <db/query.h>
+
+using namespace Qt::StringLiterals;
+
+namespace lookup {
+
+LookupEngine::LookupEngine(QTableView *grid, SearchControls controls, QObject *parent)
+    : QObject(parent), m_grid(grid), m_controls(controls), m_query(std::make_unique<db::Query>())
+{
+    m_query->setDatabaseName(u"Data_Base"_s);
+    m_model = new ResultSetModel(*m_query, this);
+    m_grid->setModel(m_model);
+}
+
+LookupEngine::~LookupEngine()
+{
+    m_grid->setModel(nullptr);
+}
+
+void LookupEngine::openWith(const std::function<void()> &prepare)
+{
+    m_model->beginQueryChange();
+    auto done = qScopeGuard([this] {
+        m_model->endQueryChange();
+        afterOpen();
+    });
+    prepare();
+    m_query->open();
+}
+
+void LookupEngine::run()
+{
+    openWith([this] { m_query->setSql(m_statement.lines()); });
+}
+
+void LookupEngine::reopen()
+{
+    openWith([this] { m_query->close(); });
+}
+
+void LookupEngine::close()
+{
+    m_model->beginQueryChange();
+    m_query->close();
+    m_model->endQueryChange();
+}
+
+void LookupEngine::afterOpen()
+{
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const bool rowId = m_model->fieldName(c).toUpper() == u"ROWID";
+        m_grid->setColumnHidden(c, m_hidesRowId && rowId);
+    }
+    if (m_afterOpenStep)
+        m_afterOpenStep();
+    setCurrentRow(0);
+}
+
+CaseMode LookupEngine::caseMode() const
+{
+    if (m_controls.upper && m_controls.upper->isChecked())
+        return CaseMode::Upper;
+    if (m_controls.lower && m_controls.lower->isChecked())
+        return CaseMode::Lower;
+    return CaseMode::Exact;
+}
+
+QString LookupEngine::conditionLine() const
+{
+    Q_ASSERT(m_controls.column && m_controls.comparison && m_controls.word);
+    return lookup::conditionLine(caseMode(), m_controls.column->currentText(),
+                                 m_controls.comparison->currentText(),
+                                 m_controls.word->text());
+}
+
+void LookupEngine::search()
+{
+    BusyCursor busy;
+    m_statement.setCondition({conditionLine()});
+    run();
+}
+
+void LookupEngine::sortByColumn(int column)
+{
+    BusyCursor busy;
+    m_statement.setSortColumn(m_model->fieldName(column));
+    run();
+}
+
+QStringList LookupEngine::fieldNames() const
+{
+    QStringList names;
+    for (int c = 0; c < m_query->fieldCount(); ++c)
+        names << m_query->field(c).fieldName();
+    return names;
+}
+
+int LookupEngine::lastFieldNamed(const QString &upperName) const
+{
+    for (int c = m_query->fieldCount() - 1; c >= 0; --c) {
+        if (m_query->field(c).fieldName().toUpper() == upperName)
+            return c;
+    }
+    return -1;
+}
+
+int LookupEngine::rowCountUpTo2()
+{
+    m_model->fetchAtLeast(2);
+    return qMin(2, m_model->rowCount());
+}
+
+int LookupEngine::currentRow() const
+{
+    const QModelIndex current = m_grid->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void LookupEngine::setCurrentRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    int column = m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0;
+    while (column < m_model->columnCount() - 1 && m_grid->isColumnHidden(column))
+        ++column;
+    m_grid->setCurrentIndex(m_model->index(row, qMin(column, m_model->columnCount() - 1)));
+}
+
+QVariant LookupEngine::currentValue(int field) const
+{
+    return m_model->valueAt(currentRow(), field);
+}
+
+} // namespace lookup
