@@ -1,0 +1,45 @@
+#pragma once
+#include "report/page.h"
+#include "report/report.h"
+#include "reportstate.h"
+#include <QPageLayout>
+#include <vector>
+
+class QPagedPaintDevice;
+class QPainter;
+class QWidget;
+
+namespace report {
+
+// Runs the passes of one print job from the same starting state: the texts,
+// pictures and visibility that code set before printing, and one print time.
+class PassRunner {
+public:
+    explicit PassRunner(Report &report);
+    void begin();                  // restores the starting state for a pass
+    int countPages();              // a layout-only pass
+
+private:
+    Report &m_report;
+    Report::Impl::Snapshot m_start;
+};
+
+// Generates pages from..to (1-based) of a pageCount-page report straight to
+// a paged device, one page in memory at a time.
+void streamPages(Report &report, PassRunner &passes, QPagedPaintDevice &device, QPainter &painter,
+                 int pageCount, int from, int to);
+
+// "PDFFile": the whole report to path; throws report::Error when it cannot be written.
+void writePdf(Report &report, const QString &path);
+
+// "Printer": print dialog unless switched off, printer or file. Pages already
+// generated (by the viewer) are printed as they are; otherwise they are
+// generated. Returns false when the dialog was cancelled.
+bool printPages(Report &report, const std::vector<Page> *pages, QWidget *dialogParent);
+
+// The paper of a layout, without margins: positions count from its corner.
+QPageLayout paperLayout(const PageSetup &setup);
+
+void renderToDevice(QPainter &painter, const Page &page, int pageCount, const QPagedPaintDevice &device);
+
+} // namespace report

@@ -1,0 +1,138 @@
+#include "textmetrics.h"
+#include <QFont>
+#include <QRegularExpression>
+
+namespace report {
+
+FontFace::FontFace(const FontSpec &spec) : m_spec(spec)
+{
+    QFont font(spec.family);
+    font.setPointSizeF(spec.pointSize);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    m_raw = QRawFont::fromFont(font);
+    m_raw.setPixelSize(spec.pointSize);
+    m_ascent = m_raw.ascent();
+    m_descent = m_raw.descent();
+    m_leading = m_raw.leading();
+}
+
+const FontFace::Glyph &FontFace::glyph(char16_t c) const
+{
+    auto compute = [this](char16_t ch) {
+        Glyph g;
+        const QChar qc(ch);
+        quint32 index = 0;
+        int count = 1;
+        if (m_raw.glyphIndexesForChars(&qc, 1, &index, &count) && count == 1) {
+            g.index = index;
+            QPointF advance;
+            m_raw.advancesForGlyphIndexes(&index, &advance, 1, QRawFont::UseDesignMetrics);
+            g.advance = float(advance.x());
+        }
+        return g;
+    };
+    if (c < 256) {
+        if (!m_latinKnown[c]) {
+            m_latin[c] = compute(c);
+            m_latinKnown[c] = true;
+        }
+        return m_latin[c];
+    }
+    auto it = m_other.find(c);
+    if (it == m_other.end())
+        it = m_other.insert(c, compute(c));
+    return *it;
+}
+
+double FontFace::width(QStringView text) const
+{
+    double w = 0;
+    for (QChar c : text)
+        w += glyph(c.unicode()).advance;
+    return w;
+}
+
+double FontFace::layout(QStringView text, QList<quint32> &glyphs, QList<QPointF> &positions) const
+{
+    glyphs.resize(text.size());
+    positions.resize(text.size());
+    double x = 0;
+    qsizetype n = 0;
+    for (QChar c : text) {
+        if (c.isHighSurrogate() || c.isLowSurrogate() || c.category() == QChar::Other_Control)
+            continue;
+        const Glyph &g = glyph(c.unicode());
+        glyphs[n] = g.index;
+        positions[n] = QPointF(x, 0);
+        x += g.advance;
+        ++n;
+    }
+    glyphs.resize(n);
+    positions.resize(n);
+    return x;
+}
+
+const FontFace &FontCache::face(const FontSpec &spec)
+{
+    static std::vector<std::unique_ptr<FontFace>> faces;
+    static const FontFace *last = nullptr;
+    if (last && last->spec() == spec)
+        return *last;
+    for (const auto &f : faces)
+        if (f->spec() == spec)
+            return *(last = f.get());
+    faces.push_back(std::make_unique<FontFace>(spec));
+    return *(last = faces.back().get());
+}
+
+QStringList wrapText(const QString &text, const FontFace &face, double widthMm)
+{
+    const double limit = widthMm / kMmPerPt;
+    QStringList lines;
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    for (const QString &paragraph : normalized.split(u'\n')) {
+        QString line;
+        double lineWidth = 0;
+        const double space = face.width(u" ");
+        for (const QString &word : paragraph.split(u' ')) {
+            const double w = face.width(word);
+            if (!line.isEmpty() && lineWidth + space + w > limit) {
+                lines << line;
+                line.clear();
+                lineWidth = 0;
+            }
+            if (line.isEmpty() && w > limit) {
+                // a word wider than the box: break it where it overflows
+                QString part;
+                double partWidth = 0;
+                for (QChar c : word) {
+                    const double cw = face.width(QStringView(&c, 1));
+                    if (!part.isEmpty() && partWidth + cw > limit) {
+                        lines << part;
+                        part.clear();
+                        partWidth = 0;
+                    }
+                    part += c;
+                    partWidth += cw;
+                }
+                line = part;
+                lineWidth = partWidth;
+                continue;
+            }
+            if (!line.isEmpty() || lineWidth > 0) {
+                line += u' ';
+                lineWidth += space;
+            }
+            line += word;
+            lineWidth += w;
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+} // namespace report

@@ -1,0 +1,57 @@
+#pragma once
+#include "report/layout.h"
+#include <QGlyphRun>
+#include <QHash>
+#include <QRawFont>
+#include <QStringList>
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace report {
+
+// Device-independent text measurement and glyph layout. Glyphs come from the
+// font file at design metrics without hinting or kerning, so the widths the
+// engine measures are the widths every device draws, whatever its resolution.
+class FontFace {
+public:
+    explicit FontFace(const FontSpec &spec);
+
+    const FontSpec &spec() const { return m_spec; }
+    const QRawFont &rawFont() const { return m_raw; }   // pixel size = point size
+    double ascent() const { return m_ascent; }          // pt
+    double descent() const { return m_descent; }        // pt
+    double lineHeight() const { return m_ascent + m_descent + m_leading; }   // pt
+
+    double width(QStringView text) const;                // pt
+    // Glyph indexes and pen positions (pt, from the run's origin); returns the width.
+    double layout(QStringView text, QList<quint32> &glyphs, QList<QPointF> &positions) const;
+
+private:
+    struct Glyph {
+        quint32 index = 0;
+        float advance = 0;
+    };
+    const Glyph &glyph(char16_t c) const;
+
+    FontSpec m_spec;
+    QRawFont m_raw;
+    double m_ascent = 0, m_descent = 0, m_leading = 0;
+    mutable std::array<Glyph, 256> m_latin {};
+    mutable std::array<bool, 256> m_latinKnown {};
+    mutable QHash<char16_t, Glyph> m_other;
+};
+
+// The faces of the fonts in use, created on first need (needs a QGuiApplication).
+class FontCache {
+public:
+    static const FontFace &face(const FontSpec &spec);
+};
+
+constexpr double kMmPerPt = 25.4 / 72.0;
+
+// Lines of a word-wrapped text in a box width (mm): explicit line breaks and
+// empty lines kept, breaks at spaces, a word longer than the width broken anywhere.
+QStringList wrapText(const QString &text, const FontFace &face, double widthMm);
+
+} // namespace report
