@@ -1,0 +1,59 @@
+#include "host_server_extension.h"
+
+#include "db/connection.h"
+#include "db/error.h"
+#include "host_routines.h"
+#include "role_password.h"
+#include "session_formats.h"
+#include "session_objects.h"
+
+#include <sqlite3.h>
+
+namespace hostdb {
+
+namespace {
+
+constexpr int kOraMissingPassword = 1979;
+constexpr int kOraRoleNotFound = 1919;
+
+// Large reads and sorts of the report stay in memory.
+constexpr const char *kConnectionTuning =
+    "PRAGMA temp_store = MEMORY; PRAGMA cache_size = -65536; PRAGMA mmap_size = 1073741824;";
+
+} // namespace
+
+void HostServerExtension::onConnect(db::Connection &connection)
+{
+    sqlite3 *db = connection.sqliteHandle();
+    sqlite3_exec(db, kConnectionTuning, nullptr, nullptr, nullptr);   // tuning only; failure is harmless
+    auto state = std::make_shared<SessionState>();
+    state->user = connection.user().toUpper();
+    registerSessionFormats(db);
+    registerHostRoutines(db, state);
+    createSessionObjects(db);
+}
+
+void HostServerExtension::checkRolePassword(db::Connection &, const QString &role, const QString &password)
+{
+    const QString name = role.trimmed().toUpper();
+    if (name != u"NORDA_USER")
+        throw db::Error(QStringLiteral("ORA-01919: role '%1' does not exist").arg(name), kOraRoleNotFound);
+    if (!sameSecret(password, configuredRolePassword()))
+        throw db::Error(QStringLiteral("ORA-01979: missing or invalid password for role 'NORDA_USER'"),
+                        kOraMissingPassword);
+}
+
+namespace {
+
+// Installs the extension when the database layer's library loads.
+struct Installer {
+    Installer()
+    {
+        static HostServerExtension extension;
+        db::setServerExtension(&extension);
+    }
+} installer;
+
+} // namespace
+
+} // namespace hostdb

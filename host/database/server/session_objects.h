@@ -1,0 +1,15 @@
+#pragma once
+
+struct sqlite3;
+
+namespace hostdb {
+
+// Creates the session-private objects on a new connection: the key-list
+// scratch table norda.clausula_in, the session-parameter table
+// norda.norda_session and the accounting work table
+// norda_fis.inconsistencia_contabilizacao, as TEMP tables, so two connections
+// to one file never see each other's rows. Needs the session formats
+// registered first (the key list converts value texts with them).
+void createSessionObjects(sqlite3 *db);
+
+} // namespace hostdb

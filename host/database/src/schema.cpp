@@ -1,0 +1,47 @@
+#include "hostdb/schema.h"
+
+#include <QFile>
+#include <sqlite3.h>
+#include <stdexcept>
+
+extern const char *const hostdbSchemaSql;
+
+namespace hostdb {
+
+QString schemaSql()
+{
+    return QString::fromUtf8(hostdbSchemaSql);
+}
+
+void applySchema(sqlite3 *db)
+{
+    char *message = nullptr;
+    if (sqlite3_exec(db, hostdbSchemaSql, nullptr, nullptr, &message) != SQLITE_OK) {
+        const std::string text = message ? message : sqlite3_errmsg(db);
+        sqlite3_free(message);
+        throw std::runtime_error("schema: " + text);
+    }
+}
+
+void createDatabase(const QString &path)
+{
+    if (QFile::exists(path))
+        throw std::runtime_error("database file exists already: " + path.toStdString());
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        throw std::runtime_error("cannot create " + path.toStdString() + ": " + text);
+    }
+    try {
+        applySchema(db);
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    sqlite3_close(db);
+}
+
+} // namespace hostdb

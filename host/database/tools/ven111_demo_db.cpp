@@ -1,0 +1,75 @@
+// Builds a demo database for the VEN111 report:
+//   ven111-demo-db --out FILE [--orders N] [--seed S] [--end-date DD/MM/YYYY]
+#include "hostdb/demo_data.h"
+#include "hostdb/schema.h"
+
+#include <QCoreApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFile>
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Creates a VEN111 demo database."));
+    parser.addHelpOption();
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Database file to create (replaced)."),
+                                 QStringLiteral("file"));
+    const QCommandLineOption orders(QStringLiteral("orders"), QStringLiteral("Number of orders (default 2000)."),
+                                    QStringLiteral("n"), QStringLiteral("2000"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Random seed (default 1)."),
+                                  QStringLiteral("s"), QStringLiteral("1"));
+    const QCommandLineOption endDate(QStringLiteral("end-date"),
+                                     QStringLiteral("Last day with movements, DD/MM/YYYY (default today)."),
+                                     QStringLiteral("date"));
+    parser.addOptions({out, orders, seed, endDate});
+    parser.process(app);
+
+    if (!parser.isSet(out)) {
+        std::fprintf(stderr, "ven111-demo-db: --out FILE is required\n");
+        return 2;
+    }
+    hostdb::DemoOptions options;
+    bool ok = false;
+    options.orders = parser.value(orders).toInt(&ok);
+    if (!ok || options.orders < 0) {
+        std::fprintf(stderr, "ven111-demo-db: --orders needs a whole number >= 0\n");
+        return 2;
+    }
+    options.seed = parser.value(seed).toULongLong(&ok);
+    if (!ok) {
+        std::fprintf(stderr, "ven111-demo-db: --seed needs a whole number >= 0\n");
+        return 2;
+    }
+    if (parser.isSet(endDate)) {
+        options.endDate = QDate::fromString(parser.value(endDate), QStringLiteral("dd/MM/yyyy"));
+        if (!options.endDate.isValid()) {
+            std::fprintf(stderr, "ven111-demo-db: --end-date needs a date DD/MM/YYYY\n");
+            return 2;
+        }
+    }
+
+    const QString path = parser.value(out);
+    try {
+        QElapsedTimer timer;
+        timer.start();
+        if (QFile::exists(path) && !QFile::remove(path))
+            throw std::runtime_error("cannot replace " + path.toStdString());
+        hostdb::createDatabase(path);
+        const hostdb::DemoCounts counts = hostdb::generateDemoData(path, options);
+        std::printf("%s (seed %llu, end date %s)\n", qPrintable(path),
+                    static_cast<unsigned long long>(options.seed),
+                    qPrintable(options.endDate.toString(QStringLiteral("dd/MM/yyyy"))));
+        for (const auto &[table, rows] : counts.rows)
+            std::printf("  %-36s %10lld\n", qPrintable(table), static_cast<long long>(rows));
+        std::printf("  %-36s %10lld rows in %.1f s\n", "total", static_cast<long long>(counts.total()),
+                    timer.elapsed() / 1000.0);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "ven111-demo-db: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
