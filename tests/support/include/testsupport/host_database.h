@@ -1,0 +1,80 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace db {
+class Connection;
+class Database;
+}
+
+namespace testsupport {
+
+// A host database for one test: a fresh file with the project's schema in a
+// temporary folder (removed afterwards), optionally filled by the demo-data
+// generator, and a connection of the process's default session on it.
+//
+//   testsupport::HostDatabase hdb;                       // small seeded demo data, user DEMO
+//   testsupport::HostDatabase empty({.demoData = false}); // schema only
+//   hdb.database();          // alias "Data_Base" adopting the connection
+//   hdb.insert(u"norda_ven.equipe_venda"_s, {{u"id_equipe_venda"_s, 9}, ...});
+//   hdb.scalar(u"select count(*) from norda__clausula_in"_s);
+//
+// Demo data (see hostdb/demo_data.h): end date 30/11/2026, so the demo period
+// is 01/12/2025 to 30/11/2026; users DEMO, GERENTE, VENDEDOR.
+// Foreign keys are enforced on the connection: insert parents first.
+class HostDatabase {
+public:
+    struct Options {
+        bool demoData = true;
+        int orders = 80;
+        quint64 seed = 7;
+        QDate endDate = QDate(2026, 11, 30);
+        QString user = QStringLiteral("DEMO");
+    };
+
+    HostDatabase();
+    explicit HostDatabase(const Options &options);
+    ~HostDatabase();
+    HostDatabase(const HostDatabase &) = delete;
+    HostDatabase &operator=(const HostDatabase &) = delete;
+
+    QString path() const { return m_path; }
+    db::Connection &connection() const { return *m_connection; }
+
+    // Another connection of the default session on the same file, as another
+    // user; closed with the fixture.
+    db::Connection &openConnection(const QString &user);
+
+    // The connection component with the alias "Data_Base", adopting
+    // connection(); made on first use, destroyed with the fixture.
+    db::Database &database();
+
+    // Inserts one row on connection() (so session-private tables work too).
+    // table: Oracle name ("norda_fin.conta_corrente_agente") or translated.
+    // Values: integers, doubles, text, QDate/QDateTime (stored in the date
+    // form 'YYYY-MM-DD HH:MM:SS'), QByteArray (blob), null QVariant (NULL).
+    void insert(const QString &table, std::initializer_list<std::pair<QString, QVariant>> columns,
+                db::Connection *on = nullptr);
+
+    // First column of the first row of a plain SQLite statement (translated
+    // names, no parameters) on connection() or on; invalid QVariant for none.
+    QVariant scalar(const QString &sql, db::Connection *on = nullptr) const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    db::Connection *m_connection = nullptr;
+    std::vector<db::Connection *> m_others;
+    std::unique_ptr<db::Database> m_database;
+};
+
+// Date-time text as the host database stores it.
+QString storedDate(const QDateTime &value);
+
+} // namespace testsupport
