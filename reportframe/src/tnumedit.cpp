@@ -321,12 +321,30 @@ void TNumEdit::keyPressEvent(QKeyEvent *event)
     }
 }
 
+bool TNumEdit::event(QEvent *event)
+{
+    // The window's menu shortcuts (Ctrl+Z, Ctrl+G...) win over the edit's own
+    // bindings for every Ctrl key this control does not type.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const QChar key = typedCharacter(static_cast<QKeyEvent *>(event));
+        if (!key.isNull() && key.unicode() < 32 && !isEditCommand(key)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void TNumEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
-    // Coming back to the window or from a menu is not entering the control.
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
-        return;
+    // Coming back to the window or from a menu is not entering the control
+    // (the first focus of a newly shown window is).
+    if (m_focusSuspended) {
+        m_focusSuspended = false;
+        if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+            return;
+    }
     m_selectOnClick = event->reason() == Qt::MouseFocusReason;
     setText(formatFixed(GetValue(), m_decimals));
     Q_EMIT entered();
@@ -336,8 +354,10 @@ void TNumEdit::focusInEvent(QFocusEvent *event)
 void TNumEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) {
+        m_focusSuspended = true;
         return;
+    }
     if (!CheckRange())
         return;
     update();

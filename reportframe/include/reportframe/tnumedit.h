@@ -69,6 +69,7 @@ Q_SIGNALS:
     void exited();
 
 protected:
+    bool event(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -98,6 +99,7 @@ private:
     quint8 m_decimals = 2;
     bool m_showSeparator = true;
     bool m_selectOnClick = false; // focus came with a mouse press
+    bool m_focusSuspended = false; // window or menu took the focus for a while
     long double m_minValue = 0;
     long double m_maxValue = 0;
 };
