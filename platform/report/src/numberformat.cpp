@@ -142,6 +142,12 @@ bool isZeroAt(double value, int decimals)
     return i.empty() && d.find_first_not_of('0') == std::string::npos;
 }
 
+// A number mask says nothing about a date: the date prints in its default form.
+bool isNumberMask(const QString &format)
+{
+    return format.isEmpty() || format.contains(u'#') || format.contains(u'0');
+}
+
 } // namespace
 
 QString formatNumber(double value, const QString &mask, const QLocale &locale)
@@ -182,10 +188,10 @@ QString formatValue(const QVariant &value, const QString &format, const QLocale 
             return locale.toString(value.toLongLong());
         return formatNumber(value.toDouble(), format, locale);
     case QMetaType::QDate:
-        return locale.toString(value.toDate(), format.isEmpty() ? QStringLiteral("dd/MM/yyyy") : format);
+        return locale.toString(value.toDate(), isNumberMask(format) ? QStringLiteral("dd/MM/yyyy") : format);
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
-        if (!format.isEmpty())
+        if (!isNumberMask(format))
             return locale.toString(dt, format);
         return locale.toString(dt, dt.time() == QTime(0, 0) ? QStringLiteral("dd/MM/yyyy")
                                                              : QStringLiteral("dd/MM/yyyy hh:mm:ss"));

@@ -22,6 +22,7 @@ public:
     int rowCount() const override { return int(m_rows.size()); }
     int fieldIndex(const QString &name) const override;
     QVariant value(int fieldIndex) const override;
+    using Pipeline::value;
 
 private:
     QStringList m_fields;

@@ -33,6 +33,8 @@ public:
         return field.isNull() ? QVariant() : field.value();
     }
 
+    using Pipeline::value;
+
     Query &query() const { return m_query; }
 
 private:

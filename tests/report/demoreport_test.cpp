@@ -1,0 +1,325 @@
+#include "demoreport.h"
+#include "pdftext.h"
+#include "report/layoutloader.h"
+#include "report/viewer.h"
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double kTolerance = 0.5;   // mm
+
+// The demonstration report written once as PDF and read back.
+class DemoReportPdf : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        s_data = makeDemoData().release();
+        s_report = makeDemoReport(*s_data).release();
+        s_report->setDeviceType(u"PDFFile"_s);
+        s_report->setTextFileName(s_dir->filePath(u"demo.pdf"_s));
+        s_report->setShowPrintDialog(false);
+        ASSERT_TRUE(s_report->print());
+        s_pdf = new PdfText(readPdf(s_dir->filePath(u"demo.pdf"_s)));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_pdf;
+        delete s_report;
+        delete s_data;
+        delete s_dir;
+    }
+
+    static std::vector<PdfText::Line> linesStartingWith(const QString &prefix)
+    {
+        std::vector<PdfText::Line> out;
+        for (const auto &line : s_pdf->lines())
+            if (line.text.startsWith(prefix))
+                out.push_back(line);
+        return out;
+    }
+
+    static inline QTemporaryDir *s_dir = nullptr;
+    static inline DemoData *s_data = nullptr;
+    static inline report::Report *s_report = nullptr;
+    static inline PdfText *s_pdf = nullptr;
+};
+
+TEST_F(DemoReportPdf, EveryPageSaysPageXOfY)
+{
+    ASSERT_GE(s_pdf->pageCount, 3);
+    EXPECT_EQ(int(s_report->generatePages().size()), s_pdf->pageCount);
+    for (int page = 1; page <= s_pdf->pageCount; ++page) {
+        const QString expected = u"Página %1 de %2"_s.arg(page).arg(s_pdf->pageCount);
+        EXPECT_TRUE(s_pdf->pageTexts[page - 1].contains(expected)) << page;
+        // right-aligned in its box: 10 + 150 + 40 mm
+        const PdfWord *count = nullptr;
+        for (const PdfWord &w : s_pdf->words)
+            if (w.page == page && w.text == QString::number(s_pdf->pageCount) && w.box.top() > 280)
+                count = &w;
+        ASSERT_TRUE(count) << page;
+        EXPECT_NEAR(count->box.right(), 200, kTolerance);
+        EXPECT_NEAR(count->box.top(), 297 - 10 - 6 + 1, kTolerance);
+    }
+}
+
+TEST_F(DemoReportPdf, ElementsSitWhereTheLayoutPutsThem)
+{
+    struct Expect {
+        const char16_t *word;
+        int page;
+        double left, right, top;   // mm, -1: not checked
+    } expects[] = {
+        {u"Demonstração", 1, -1, 10 + 40 + 150, 10 + 2},          // right-aligned title
+        {u"DEMO1", 1, -1, 10 + 171 + 18, 10 + 10},                // right-aligned on the silver shape
+        {u"Empresa:", 1, 10 + 40, -1, 10 + 10},                   // auto-sized label
+        {u"Vendedor", 1, 10, -1, 10 + 15},                        // column title
+        {u"Norte", 1, -1, -1, 10 + 20 + 1},                       // first group header right under the page header
+        {u"alfa", 1, -1, -1, 10 + 20 + 6 + 0.3},                  // first detail line
+    };
+    for (const Expect &e : expects) {
+        const PdfWord *w = s_pdf->find(QString::fromUtf16(e.word), e.page);
+        const std::string name = QString::fromUtf16(e.word).toStdString();
+        ASSERT_TRUE(w) << name;
+        if (e.left >= 0) {
+            EXPECT_NEAR(w->box.left(), e.left, kTolerance) << name;
+        }
+        if (e.right >= 0) {
+            EXPECT_NEAR(w->box.right(), e.right, kTolerance) << name;
+        }
+        EXPECT_NEAR(w->box.top(), e.top, kTolerance) << name;
+    }
+    // the description column starts at 10 + 45 mm
+    const PdfWord *alfa = s_pdf->find(u"alfa"_s, 1);
+    ASSERT_TRUE(alfa);
+    bool descriptionFound = false;
+    for (const PdfWord &w : s_pdf->words)
+        if (w.page == 1 && w.text == u"Picanha"_s && std::abs(w.box.top() - alfa->box.top()) < 0.1) {
+            EXPECT_NEAR(w.box.left(), 10 + 45, kTolerance);
+            descriptionFound = true;
+        }
+    EXPECT_TRUE(descriptionFound);
+    // the value column is right-aligned at 10 + 160 + 30 mm on every detail line
+    const QString firstValue = brl(s_data->lines[0].value);
+    const PdfWord *value = s_pdf->find(firstValue, 1);
+    ASSERT_TRUE(value) << firstValue.toStdString();
+    EXPECT_NEAR(value->box.right(), 200, kTolerance);
+}
+
+TEST_F(DemoReportPdf, StretchingDetailKeepsEmptyLinesAndPushesTheNextLineDown)
+{
+    const PdfWord *alfa = s_pdf->find(u"alfa"_s, 1);
+    const PdfWord *gama = s_pdf->find(u"gama"_s, 1);
+    ASSERT_TRUE(alfa && gama);
+    const double lineHeight = alfa->box.height();   // one line of 7 pt text
+    EXPECT_NEAR(gama->box.top() - alfa->box.top(), 2 * (7 * 1.149 * 25.4 / 72), 0.3);   // the empty line stays
+    // the seller's second line starts below the three lines of the first
+    const QString second = s_data->lines[1].description.section(u' ', 1, 1);
+    const PdfWord *next = s_pdf->find(second, 1);
+    ASSERT_TRUE(next) << second.toStdString();
+    EXPECT_GE(next->box.top(), gama->box.top() + lineHeight - 0.1);
+    EXPECT_LE(next->box.top(), gama->box.top() + lineHeight + 1.0);
+    // the long description wraps inside its 60 mm column
+    const PdfWord *continues = s_pdf->find(u"continua"_s);
+    ASSERT_TRUE(continues);
+    EXPECT_LE(continues->box.right(), 10 + 45 + 60 + 0.1);
+}
+
+TEST_F(DemoReportPdf, GroupTotalsAndOverallTotal)
+{
+    std::vector<QString> expectedRegion, expectedSeller;
+    std::map<QString, double> region, seller;
+    std::map<QString, int> sellerLines;
+    std::vector<QString> regionOrder, sellerOrder;
+    double total = 0;
+    for (const DemoLine &l : s_data->lines) {
+        if (!region.count(l.region))
+            regionOrder.push_back(l.region);
+        if (!seller.count(l.seller))
+            sellerOrder.push_back(l.seller);
+        region[l.region] += l.value;
+        seller[l.seller] += l.value;
+        ++sellerLines[l.seller];
+        total += l.value;
+    }
+    for (const QString &r : regionOrder)
+        expectedRegion.push_back(u"Total da região: "_s + brl(region[r]));
+    for (const QString &s : sellerOrder)
+        if (sellerLines[s] > 1)   // the handler hides the footer of one-line sellers
+            expectedSeller.push_back(u"Total do vendedor: %1 %2"_s.arg(sellerLines[s]).arg(brl(seller[s])));
+
+    std::vector<QString> printedRegion, printedSeller;
+    for (const auto &line : linesStartingWith(u"Total da região:"_s))
+        printedRegion.push_back(line.text);
+    for (const auto &line : linesStartingWith(u"Total do vendedor:"_s))
+        printedSeller.push_back(line.text);
+    EXPECT_EQ(printedRegion, expectedRegion);
+    ASSERT_EQ(printedSeller.size(), expectedSeller.size());
+    for (std::size_t i = 0; i < printedSeller.size(); ++i)
+        EXPECT_EQ(printedSeller[i].toStdString(), expectedSeller[i].toStdString());
+
+    const auto overall = linesStartingWith(u"Total Geral:"_s);
+    ASSERT_EQ(overall.size(), 1u);
+    EXPECT_EQ(overall[0].text, u"Total Geral: "_s + brl(total));
+    EXPECT_EQ(overall[0].page, s_pdf->pageCount);
+    EXPECT_TRUE(s_pdf->find(u"-1.234,50"_s)) << "negative values keep their minus sign";
+}
+
+TEST_F(DemoReportPdf, SubReportPrintsInTheSummaryInTheSameDocument)
+{
+    const auto lines = s_pdf->lines();
+    auto indexOf = [&](const QString &prefix) {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].text.startsWith(prefix))
+                return int(i);
+        return -1;
+    };
+    const int overall = indexOf(u"Total Geral:"_s);
+    const int title = indexOf(u"Resumo por produto"_s);
+    const int end = indexOf(u"Fim do relatório"_s);
+    ASSERT_GE(overall, 0);
+    ASSERT_GT(title, overall);
+    ASSERT_GT(end, title);
+    std::map<QString, double> perProduct;
+    double total = 0;
+    for (const DemoLine &l : s_data->lines) {
+        perProduct[l.description.section(u' ', 0, 0)] += l.value;
+        total += l.value;
+    }
+    int row = title + 1;
+    for (const auto &[product, sum] : perProduct)
+        EXPECT_EQ(lines[row++].text, product + u' ' + brl(sum));
+    // the child's summary: its own total and the variable set by its handler
+    EXPECT_EQ(lines[row].text, brl(total / perProduct.size()) + u' ' + brl(total));
+    EXPECT_EQ(row + 1, end);
+}
+
+TEST_F(DemoReportPdf, RepeatedSellerNamesAreSuppressed)
+{
+    std::map<QString, int> printed;
+    static const QRegularExpression sellerName(u"^Vendedor \\d\\d"_s);
+    for (const auto &line : s_pdf->lines()) {
+        const auto match = sellerName.match(line.text);
+        if (match.hasMatch())
+            ++printed[match.captured()];
+    }
+    std::set<QString> sellers;
+    for (const DemoLine &l : s_data->lines)
+        sellers.insert(l.seller);
+    ASSERT_EQ(printed.size(), sellers.size());
+    for (const auto &[name, count] : printed)
+        EXPECT_EQ(count, 1) << name.toStdString();
+}
+
+// Pages of each seller's lines, found by their "item-<seller>-<line>" tokens.
+std::map<QString, std::set<int>> pagesPerSeller(const std::vector<report::Page> &pages)
+{
+    std::map<QString, std::set<int>> out;
+    static const QRegularExpression item(u"item-(\\d+)-"_s);
+    for (const report::Page &p : pages)
+        for (const report::TextRun &t : p.texts) {
+            const auto m = item.match(t.text);
+            if (m.hasMatch())
+                out[m.captured(1)].insert(p.number);
+        }
+    return out;
+}
+
+TEST_F(DemoReportPdf, SellersAreKeptOnOnePageWhenTheyFit)
+{
+    for (const auto &[seller, pages] : pagesPerSeller(s_report->generatePages()))
+        EXPECT_EQ(pages.size(), 1u) << "seller " << seller.toStdString();
+
+    // The same data without keep-together splits a seller: the check above means something.
+    report::Layout layout = report::loadLayout(demoLayoutPath());
+    layout.report.groups[1].keepTogether = false;
+    auto loose = makeDemoReport(*s_data, std::move(layout));
+    int split = 0;
+    for (const auto &[seller, pages] : pagesPerSeller(loose->generatePages()))
+        split += pages.size() > 1;
+    EXPECT_GT(split, 0);
+}
+
+TEST_F(DemoReportPdf, RegionHeaderIsNeverLeftAloneAtTheBottomOfAPage)
+{
+    const auto pages = s_report->generatePages();
+    for (const report::Page &p : pages) {
+        for (const report::TextRun &t : p.texts) {
+            if (!t.text.startsWith(u"Região "_s))
+                continue;
+            bool followed = false;
+            for (const report::TextRun &u : p.texts)
+                followed = followed || (u.box.top() > t.box.top() + 1 && u.text.contains(u"item-"_s))
+                    || (u.box.top() > t.box.top() + 1 && u.text.contains(u"alfa"_s));
+            EXPECT_TRUE(followed) << t.text.toStdString() << " on page " << p.number;
+        }
+    }
+}
+
+bool sameItems(const report::Page &a, const report::Page &b, std::string &why)
+{
+    if (a.texts.size() != b.texts.size() || a.lines.size() != b.lines.size() || a.rects.size() != b.rects.size()
+        || a.images.size() != b.images.size()) {
+        why = "item counts differ";
+        return false;
+    }
+    for (std::size_t i = 0; i < a.texts.size(); ++i)
+        if (a.texts[i].text != b.texts[i].text || a.texts[i].box != b.texts[i].box || !(a.texts[i].font == b.texts[i].font)) {
+            why = "text " + a.texts[i].text.toStdString() + " / " + b.texts[i].text.toStdString();
+            return false;
+        }
+    for (std::size_t i = 0; i < a.lines.size(); ++i)
+        if (a.lines[i].line != b.lines[i].line || a.lines[i].weight != b.lines[i].weight) {
+            why = "line";
+            return false;
+        }
+    for (std::size_t i = 0; i < a.images.size(); ++i)
+        if (a.images[i].box != b.images[i].box || a.images[i].image != b.images[i].image) {
+            why = "image";
+            return false;
+        }
+    return true;
+}
+
+TEST_F(DemoReportPdf, PrinterToFileAndViewerGiveTheSamePages)
+{
+    // Printer device printing to a file, without its dialog
+    s_report->setDeviceType(u"Printer"_s);
+    s_report->setTextFileName(s_dir->filePath(u"printer.pdf"_s));
+    ASSERT_TRUE(s_report->print());
+    const PdfText printed = readPdf(s_dir->filePath(u"printer.pdf"_s));
+    ASSERT_EQ(printed.pageCount, s_pdf->pageCount);
+    ASSERT_EQ(printed.words.size(), s_pdf->words.size());
+    for (std::size_t i = 0; i < printed.words.size(); ++i) {
+        EXPECT_EQ(printed.words[i].text, s_pdf->words[i].text);
+        EXPECT_NEAR(printed.words[i].box.left(), s_pdf->words[i].box.left(), 0.05);
+        EXPECT_NEAR(printed.words[i].box.top(), s_pdf->words[i].box.top(), 0.05);
+    }
+
+    // the screen viewer holds the same display lists
+    report::Viewer viewer;
+    viewer.resize(800, 600);
+    viewer.setReport(s_report);
+    s_report->setDeviceType(u"Screen"_s);
+    ASSERT_TRUE(s_report->print());
+    viewer.finishGeneration();
+    const auto pages = s_report->generatePages();
+    ASSERT_EQ(viewer.pageCount(), int(pages.size()));
+    for (int i = 0; i < viewer.pageCount(); ++i) {
+        std::string why;
+        EXPECT_TRUE(sameItems(*viewer.page(i + 1), pages[i], why)) << "page " << i + 1 << ": " << why;
+    }
+    // and draws them: the silver shape of the header is on screen
+    const QImage shown = viewer.renderPage(1, 2.0);
+    EXPECT_EQ(shown.pixelColor(int((10 + 170 + 0.5) * 2), int((10 + 9.5 + 0.5) * 2)), QColor(u"silver"_s));
+    s_report->setDeviceType(u"PDFFile"_s);
+    s_report->setTextFileName(s_dir->filePath(u"demo.pdf"_s));
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+#include "report/numberformat.h"
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QLocale kBrazil(QLocale::Portuguese, QLocale::Brazil);
+const QLocale kUs(QLocale::English, QLocale::UnitedStates);
+
+struct MaskCase {
+    double value;
+    const char16_t *mask;
+    const char16_t *brazil;
+    const char16_t *us;
+};
+
+TEST(NumberFormat, MasksUnderTheLocaleSeparators)
+{
+    const MaskCase cases[] = {
+        {1234.5, u"#,0.00;-#,0.00", u"1.234,50", u"1,234.50"},
+        {-1234.5, u"#,0.00;-#,0.00", u"-1.234,50", u"-1,234.50"},
+        {0, u"#,0.00;-#,0.00", u"0,00", u"0.00"},
+        {1234567.891, u"#,0.000;-#,0.000", u"1.234.567,891", u"1,234,567.891"},
+        {0.0005, u"#,0.000;-#,0.000", u"0,001", u"0.001"},
+        {-0.004, u"#,0.00;-#,0.00", u"0,00", u"0.00"},            // rounds to zero: no minus sign
+        {1.2345, u"#,##0.00", u"1,23", u"1.23"},
+        {0.125, u"#,##0.00", u"0,13", u"0.13"},                   // halves away from zero
+        {-0.125, u"#,##0.00", u"-0,13", u"-0.13"},                // without a negative section: minus added
+        {2.675, u"#,##0.00", u"2,68", u"2.68"},                   // the written decimal, not its binary neighbour
+        {999.995, u"#,0.00", u"1.000,00", u"1,000.00"},
+        {12, u"000", u"012", u"012"},
+        {1234.5, u"#,0", u"1.235", u"1,235"},
+        {1234.5, u"0.##", u"1234,5", u"1234.5"},
+        {5, u"R$ #,0.00", u"R$ 5,00", u"R$ 5.00"},
+        {0, u"#,0.00;-#,0.00;\"zero\"", u"zero", u"zero"},
+        {-3, u"#,0.00;(#,0.00)", u"(3,00)", u"(3.00)"},
+    };
+    for (const MaskCase &c : cases) {
+        const QString mask = QString::fromUtf16(c.mask);
+        EXPECT_EQ(report::formatNumber(c.value, mask, kBrazil), QString::fromUtf16(c.brazil)) << mask.toStdString() << " " << c.value;
+        EXPECT_EQ(report::formatNumber(c.value, mask, kUs), QString::fromUtf16(c.us)) << mask.toStdString() << " " << c.value;
+    }
+}
+
+TEST(NumberFormat, ValuesOtherThanNumbersNeverPrintGarbage)
+{
+    const QString mask = u"#,0.00;-#,0.00"_s;
+    struct Case {
+        QVariant value;
+        QString expected;
+    } cases[] = {
+        {QVariant(), QString()},                                        // null: nothing
+        {QVariant(QMetaType(QMetaType::Double)), QString()},            // typed null: nothing
+        {QVariant(u"abc"_s), u"abc"_s},                                 // a text prints as it is
+        {QVariant(u"12,5"_s), u"12,5"_s},
+        {QVariant(QByteArray("\x89PNG")), QString()},                   // bytes have no text
+        {QVariant(qint64(1234)), u"1.234,00"_s},
+        {QVariant(7), u"7,00"_s},
+        {QVariant(qQNaN()), QString()},
+        {QVariant(QDateTime(QDate(2024, 2, 29), QTime(0, 0))), u"29/02/2024"_s},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(report::formatValue(c.value, mask, kBrazil), c.expected) << c.value.typeName();
+    EXPECT_EQ(report::formatValue(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9)), {}, kBrazil), u"29/02/2024 13:05:09"_s);
+    EXPECT_EQ(report::formatValue(QDate(2024, 2, 29), u"dd/MM/yy"_s, kBrazil), u"29/02/24"_s);
+    EXPECT_EQ(report::formatValue(qint64(1234567), {}, kBrazil), u"1.234.567"_s);
+}
+
+} // namespace
