@@ -8,6 +8,8 @@ extern "C" {
 
 #define NORDADB_EXPORT __attribute__((visibility("default")))
 
+/* A connection of the layer's default session (in C++ it is a db::Connection).
+   No C++ exception ever crosses these functions. */
 typedef struct nordadb_handle nordadb_handle;
 
 /* Opens a connection in the process's default session. driver: "sqlite";
@@ -15,11 +17,16 @@ typedef struct nordadb_handle nordadb_handle;
    Returns NULL on failure (read the reason with nordadb_last_error(NULL)). */
 NORDADB_EXPORT nordadb_handle *nordadb_open(const char *driver, const char *connect_string,
                                             const char *user);
+/* As nordadb_open, but creates the database file when it does not exist
+   (nordadb_open never creates one: a missing file is an error). */
+NORDADB_EXPORT nordadb_handle *nordadb_create(const char *driver, const char *connect_string,
+                                              const char *user);
 /* Runs one statement or PL/SQL block; returns 0 on success, -1 on failure. */
 NORDADB_EXPORT int nordadb_exec(nordadb_handle *handle, const char *sql);
 /* Last error of the handle (or of the last failed open when handle is NULL),
    UTF-8, valid until the next call on that handle; "" when none. */
 NORDADB_EXPORT const char *nordadb_last_error(nordadb_handle *handle);
+/* Closes a handle of the default session; NULL or an unknown handle is ignored. */
 NORDADB_EXPORT void nordadb_close(nordadb_handle *handle);
 
 #ifdef __cplusplus

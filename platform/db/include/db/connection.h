@@ -27,10 +27,13 @@ public:
     // Backend access for the layer itself and for the server extension.
     sqlite3 *sqliteHandle() const;
 
+    // The layer's own state of the connection (opaque outside the layer).
+    struct Impl;
+    Impl &impl() const { return *d; }
+
 private:
     friend class Session;
     friend class Query;
-    struct Impl;
     explicit Connection(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> d;
 };

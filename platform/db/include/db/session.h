@@ -17,10 +17,14 @@ public:
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
+    // Existing: the database file must exist (a missing file is an error,
+    // never a new empty database). Create: makes the file when it is missing.
+    enum class OpenMode { Existing, Create };
+
     // driver: "sqlite"; connectString: the database file; user: the database
     // user name the session reports (USER). Throws db::Error.
     Connection *openConnection(const QString &driver, const QString &connectString,
-                               const QString &user);
+                               const QString &user, OpenMode mode = OpenMode::Existing);
     void closeConnection(Connection *handle);
     bool owns(const Connection *handle) const;
 

@@ -1,0 +1,103 @@
+#include "nordadb.h"
+#include "db/connection.h"
+#include "db/error.h"
+#include "db/session.h"
+#include <QByteArray>
+#include <QString>
+#include <map>
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::mutex g_mutex;
+QByteArray g_openError;                              // last failed open
+std::map<const nordadb_handle *, QByteArray> g_errors; // last error per handle
+
+db::Connection *connectionOf(nordadb_handle *handle)
+{
+    auto *c = reinterpret_cast<db::Connection *>(handle);
+    return db::Session::defaultSession().owns(c) ? c : nullptr;
+}
+
+QString text(const char *s) { return s ? QString::fromUtf8(s) : QString(); }
+
+nordadb_handle *open(const char *driver, const char *file, const char *user, db::Session::OpenMode mode)
+{
+    QByteArray error;
+    try {
+        db::Connection *c = db::Session::defaultSession().openConnection(text(driver), text(file), text(user), mode);
+        std::lock_guard lock(g_mutex);
+        g_openError.clear();
+        return reinterpret_cast<nordadb_handle *>(c);
+    } catch (const db::Error &e) {
+        error = e.message().toUtf8();
+    } catch (const std::exception &e) {
+        error = e.what();
+    } catch (...) {
+        error = "unknown error";
+    }
+    std::lock_guard lock(g_mutex);
+    g_openError = error;
+    return nullptr;
+}
+
+} // namespace
+
+extern "C" {
+
+nordadb_handle *nordadb_open(const char *driver, const char *connect_string, const char *user)
+{
+    return open(driver, connect_string, user, db::Session::OpenMode::Existing);
+}
+
+nordadb_handle *nordadb_create(const char *driver, const char *connect_string, const char *user)
+{
+    return open(driver, connect_string, user, db::Session::OpenMode::Create);
+}
+
+int nordadb_exec(nordadb_handle *handle, const char *sql)
+{
+    QByteArray error;
+    db::Connection *c = connectionOf(handle);
+    if (!c) {
+        std::lock_guard lock(g_mutex);
+        g_openError = "ORA-03114: not connected to ORACLE";
+        return -1;
+    }
+    try {
+        c->execute(text(sql));
+        std::lock_guard lock(g_mutex);
+        g_errors.erase(handle);
+        return 0;
+    } catch (const db::Error &e) {
+        error = e.message().toUtf8();
+    } catch (const std::exception &e) {
+        error = e.what();
+    } catch (...) {
+        error = "unknown error";
+    }
+    std::lock_guard lock(g_mutex);
+    g_errors[handle] = error;
+    return -1;
+}
+
+const char *nordadb_last_error(nordadb_handle *handle)
+{
+    std::lock_guard lock(g_mutex);
+    if (!handle)
+        return g_openError.constData();
+    const auto it = g_errors.find(handle);
+    return it == g_errors.end() ? "" : it->second.constData();
+}
+
+void nordadb_close(nordadb_handle *handle)
+{
+    if (db::Connection *c = connectionOf(handle))
+        db::Session::defaultSession().closeConnection(c);
+    std::lock_guard lock(g_mutex);
+    g_errors.erase(handle);
+}
+
+} // extern "C"

@@ -1,0 +1,192 @@
+#include "oracle_number.h"
+#include "db/error.h"
+#include <QRegularExpression>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace db::oracle {
+
+namespace {
+
+constexpr int kSignificantDigits = 15;
+
+// Plain decimal digits of |value| with 15 significant digits (binary noise gone).
+QString plainDigits(double magnitude)
+{
+    if (magnitude == 0)
+        return u"0"_s;
+    const int intDigits = int(std::floor(std::log10(magnitude))) + 1;
+    const int decimals = std::clamp(kSignificantDigits - intDigits, 0, 40);
+    return QString::number(magnitude, 'f', decimals);
+}
+
+QString stripTrailingZeros(QString s)
+{
+    if (!s.contains(u'.'))
+        return s;
+    while (s.endsWith(u'0'))
+        s.chop(1);
+    if (s.endsWith(u'.'))
+        s.chop(1);
+    return s;
+}
+
+// Rounds the decimal text "123.456" to `decimals` places, half away from zero.
+void roundDecimal(QString &intPart, QString &fracPart, int decimals)
+{
+    if (fracPart.size() <= decimals) {
+        fracPart = fracPart.leftJustified(decimals, u'0');
+        return;
+    }
+    const bool up = fracPart[decimals] >= u'5';
+    QString digits = intPart + fracPart.left(decimals);
+    if (up) {
+        int i = int(digits.size()) - 1;
+        for (; i >= 0; --i) {
+            if (digits[i] == u'9') {
+                digits[i] = u'0';
+            } else {
+                digits[i] = QChar(digits[i].unicode() + 1);
+                break;
+            }
+        }
+        if (i < 0)
+            digits.prepend(u'1');
+    }
+    intPart = digits.left(digits.size() - decimals);
+    fracPart = digits.right(decimals);
+}
+
+[[noreturn]] void badFormat()
+{
+    throw Error(u"ORA-01481: invalid number format model"_s, 1481);
+}
+
+} // namespace
+
+QString numberText(qint64 value) { return QString::number(value); }
+
+QString numberText(double value)
+{
+    if (std::isnan(value) || std::isinf(value))
+        return value < 0 ? u"-~"_s : u"~"_s;   // Oracle's text for infinities
+    QString s = stripTrailingZeros(plainDigits(std::fabs(value)));
+    if (s == u"0")
+        return s;
+    if (s.startsWith(u"0."))
+        s.remove(0, 1);
+    return value < 0 ? u'-' + s : s;
+}
+
+QString formatNumber(double value, const QString &format)
+{
+    QString fmt = format;
+    const bool fillMode = fmt.startsWith(u"FM", Qt::CaseInsensitive);
+    if (fillMode)
+        fmt = fmt.mid(2);
+    QString intFmt = fmt, fracFmt;
+    const qsizetype point = fmt.indexOf(QRegularExpression(u"[.Dd]"_s));
+    if (point >= 0) {
+        intFmt = fmt.left(point);
+        fracFmt = fmt.mid(point + 1);
+    }
+    static const QRegularExpression intElements(u"^[90,Gg]*$"_s), fracElements(u"^[90]*$"_s);
+    if (fmt.isEmpty() || !intElements.match(intFmt).hasMatch() || !fracElements.match(fracFmt).hasMatch())
+        badFormat();
+    const QChar decimalChar = u'.';   // D and . alike: American numeric characters
+    const int fracPositions = int(fracFmt.size());
+    const int intPositions = int(intFmt.count(u'9') + intFmt.count(u'0'));
+
+    QString digits = plainDigits(std::fabs(value));
+    QString intPart = digits.section(u'.', 0, 0);
+    QString fracPart = digits.section(u'.', 1);
+    roundDecimal(intPart, fracPart, fracPositions);
+    while (intPart.startsWith(u'0'))
+        intPart.remove(0, 1);
+    const bool negative = value < 0 && (!intPart.isEmpty() || fracPart.count(u'0') != fracPart.size());
+    if (intPart.size() > intPositions)
+        return QString(fmt.size() + 1, u'#');
+
+    // Integer part, right to left; a '0' forces zeros from its position rightwards.
+    const qsizetype firstZero = intFmt.indexOf(u'0');
+    QString intOut;
+    int digitIndex = int(intPart.size()) - 1;
+    bool printedLeft = false;
+    QList<QChar> chars(intFmt.size());
+    for (qsizetype i = intFmt.size() - 1; i >= 0; --i) {
+        const QChar f = intFmt[i];
+        if (f == u'9' || f == u'0') {
+            if (digitIndex >= 0)
+                chars[i] = intPart[digitIndex--];
+            else if (firstZero >= 0 && i >= firstZero)
+                chars[i] = u'0';
+            else
+                chars[i] = u' ';
+        }
+    }
+    // A zero integer part with no fraction still shows its units digit.
+    if (intPart.isEmpty() && fracPositions == 0 && firstZero < 0) {
+        for (qsizetype i = intFmt.size() - 1; i >= 0; --i) {
+            if (intFmt[i] == u'9') {
+                chars[i] = u'0';
+                break;
+            }
+        }
+    }
+    for (qsizetype i = 0; i < intFmt.size(); ++i) {
+        const QChar f = intFmt[i];
+        if (f == u',' || f == u'G' || f == u'g')
+            chars[i] = printedLeft ? u',' : u' ';
+        else
+            printedLeft = printedLeft || chars[i] != u' ';
+    }
+    for (const QChar c : chars)
+        intOut += c;
+
+    QString fracOut = fracPart;
+    if (fillMode) {
+        // FM drops padding blanks and the trailing zeros of '9' positions.
+        qsizetype keep = fracOut.size();
+        while (keep > 0 && fracFmt[keep - 1] == u'9' && fracOut[keep - 1] == u'0')
+            --keep;
+        fracOut.truncate(keep);
+    }
+    QString body = intOut + (point >= 0 ? QString(decimalChar) + fracOut : QString());
+    if (fillMode) {
+        body = body.trimmed();
+        return negative ? u'-' + body : body;
+    }
+    QString out = u' ' + body;
+    if (negative) {
+        qsizetype k = 0;
+        while (k < out.size() && out[k] == u' ')
+            ++k;
+        out[k - 1] = u'-';
+    }
+    return out;
+}
+
+std::optional<Number> parseNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression integer(u"^[+-]?\\d+$"_s);
+    static const QRegularExpression decimal(u"^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"_s);
+    if (integer.match(t).hasMatch()) {
+        bool ok = false;
+        const qint64 v = t.toLongLong(&ok);
+        if (ok)
+            return Number{v};
+    }
+    if (decimal.match(t).hasMatch()) {
+        bool ok = false;
+        const double v = t.toDouble(&ok);
+        if (ok)
+            return Number{v};
+    }
+    throw Error(u"ORA-01722: invalid number"_s, 1722);
+}
+
+} // namespace db::oracle

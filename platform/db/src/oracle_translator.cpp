@@ -1,0 +1,528 @@
+#include "oracle_translator.h"
+#include "db/error.h"
+#include "sql_lexer.h"
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace db::sql {
+
+namespace {
+
+constexpr int kInvalidStatement = 900;
+
+[[noreturn]] void unsupported(const QString &what, const QString &sql)
+{
+    QString shown = sql.simplified();
+    if (shown.size() > 120)
+        shown = shown.left(117) + u"..."_s;
+    throw Error(u"ORA-00900: invalid SQL statement: %1 in \"%2\""_s.arg(what, shown), kInvalidStatement);
+}
+
+bool isKnownSchema(const QString &name)
+{
+    static const QSet<QString> schemas{u"norda"_s, u"norda_fin"_s, u"norda_ven"_s, u"norda_fis"_s, u"norda_rh"_s};
+    return schemas.contains(name.toLower());
+}
+
+// Words that never name a column, a function or an alias.
+bool isKeyword(const QString &word)
+{
+    static const QSet<QString> keywords{
+        u"select"_s, u"from"_s, u"where"_s, u"and"_s, u"or"_s, u"not"_s, u"in"_s, u"is"_s,
+        u"null"_s, u"like"_s, u"between"_s, u"case"_s, u"when"_s, u"then"_s, u"else"_s,
+        u"end"_s, u"as"_s, u"on"_s, u"join"_s, u"distinct"_s, u"all"_s, u"group"_s,
+        u"order"_s, u"by"_s, u"having"_s, u"union"_s, u"intersect"_s, u"except"_s,
+        u"minus"_s, u"exists"_s, u"asc"_s, u"desc"_s, u"nulls"_s, u"over"_s,
+        u"partition"_s, u"limit"_s, u"offset"_s, u"inner"_s, u"left"_s, u"right"_s,
+        u"outer"_s, u"cross"_s, u"natural"_s, u"using"_s, u"into"_s, u"values"_s,
+        u"set"_s, u"update"_s, u"delete"_s, u"insert"_s, u"escape"_s, u"collate"_s,
+        u"unique"_s, u"with"_s, u"full"_s, u"glob"_s, u"regexp"_s, u"match"_s};
+    return keywords.contains(word.toLower());
+}
+
+struct Tok : Token {
+    QString before;   // text emitted before the token
+    QString after;    // text emitted after it
+    QString original; // the token as written
+};
+
+// Rewrites one statement (no PL/SQL) in place on its tokens.
+class StatementRewriter {
+public:
+    StatementRewriter(const std::vector<Token> &tokens, const QString &sql, QStringList &keepCase, bool headings)
+        : m_sql(sql), m_keepCase(keepCase), m_headings(headings)
+    {
+        for (const Token &t : tokens) {
+            m_toks.push_back(Tok{t, {}, {}, t.text});
+            if (!t.isTrivia())
+                m_sig.push_back(int(m_toks.size()) - 1);
+        }
+        matchBrackets();
+    }
+
+    QString run()
+    {
+        collectQuotedNames();
+        rewriteNames();
+        rewriteConcatenation();
+        rewriteDivision();
+        addNullOrdering();
+        if (m_headings)   // last: the alias goes outside every wrapper
+            addHeadings();
+        QString out;
+        for (const Tok &t : m_toks)
+            out += t.before + t.text + t.after;
+        return out;
+    }
+
+private:
+    int count() const { return int(m_sig.size()); }
+    Tok &at(int p) { return m_toks[m_sig[p]]; }
+    bool has(int p) const { return p >= 0 && p < count(); }
+    bool isWord(int p, QStringView w) { return has(p) && at(p).isWord(w); }
+    bool isOp(int p, QStringView op) { return has(p) && at(p).kind == TokenKind::Op && at(p).original == op; }
+
+    void matchBrackets()
+    {
+        m_match.assign(m_sig.size(), -1);
+        std::vector<int> parens, cases;
+        for (int p = 0; p < count(); ++p) {
+            if (isOp(p, u"(")) {
+                parens.push_back(p);
+            } else if (isOp(p, u")")) {
+                if (parens.empty())
+                    unsupported(u"unbalanced parenthesis"_s, m_sql);
+                m_match[p] = parens.back();
+                m_match[parens.back()] = p;
+                parens.pop_back();
+            } else if (isWord(p, u"case")) {
+                cases.push_back(p);
+            } else if (isWord(p, u"end") && !cases.empty()) {
+                m_match[p] = cases.back();
+                m_match[cases.back()] = p;
+                cases.pop_back();
+            }
+        }
+        if (!parens.empty())
+            unsupported(u"unbalanced parenthesis"_s, m_sql);
+    }
+
+    bool isNameLike(int p)
+    {
+        if (!has(p))
+            return false;
+        const Tok &t = at(p);
+        return t.kind == TokenKind::QuotedIdent || (t.kind == TokenKind::Ident && !isKeyword(t.original));
+    }
+
+    // Last position of the operand that starts at p (unary signs included).
+    int operandEnd(int p)
+    {
+        while (isOp(p, u"-") || isOp(p, u"+"))
+            ++p;
+        if (!has(p))
+            unsupported(u"missing operand"_s, m_sql);
+        if (isOp(p, u"(") || isWord(p, u"case"))
+            return m_match[p] < 0 ? p : m_match[p];
+        const Tok &t = at(p);
+        if (t.kind == TokenKind::String || t.kind == TokenKind::Number || t.kind == TokenKind::Param)
+            return p;
+        int end = p;
+        while (isOp(end + 1, u".") && (isNameLike(end + 2) || isOp(end + 2, u"*")))
+            end += 2;
+        if (isOp(end + 1, u"("))
+            end = m_match[end + 1];
+        if (isWord(end + 1, u"over")) {
+            if (isOp(end + 2, u"("))
+                end = m_match[end + 2];
+            else
+                end += 2;
+        }
+        return end;
+    }
+
+    // First position of the operand that ends at p.
+    int operandStart(int p)
+    {
+        if (isWord(p, u"end") && m_match[p] >= 0)
+            return m_match[p];
+        int start = p;
+        if (isOp(p, u")")) {
+            start = m_match[p];
+            if (isWord(start - 1, u"over") && isOp(start - 2, u")"))
+                return operandStart(start - 2);
+            if (!isNameLike(start - 1))
+                return start;
+            --start;
+        } else if (!(isNameLike(p) || isOp(p, u"*"))) {
+            return p;   // literal or parameter
+        }
+        while (isOp(start - 1, u".") && isNameLike(start - 2))
+            start -= 2;
+        return start;
+    }
+
+    // Operand of "/" or "||" including the concatenations bound to it.
+    int concatenatedOperandEnd(int p)
+    {
+        int end = operandEnd(p);
+        while (isOp(end + 1, u"||"))
+            end = operandEnd(end + 2);
+        return end;
+    }
+
+    void wrap(int first, int last, const QString &function)
+    {
+        at(first).before.prepend(function + u'(');
+        at(last).after.append(u')');
+    }
+
+    void blank(int first, int last)
+    {
+        for (int i = m_sig[first] + 1; i <= m_sig[last]; ++i) {
+            m_toks[i].text.clear();
+            m_toks[i].before.clear();
+            m_toks[i].after.clear();
+        }
+    }
+
+    void collectQuotedNames()
+    {
+        for (int p = 0; p < count(); ++p) {
+            if (at(p).kind != TokenKind::QuotedIdent)
+                continue;
+            QString name = at(p).original.mid(1, at(p).original.size() - 2);
+            name.replace(u"\"\""_s, u"\""_s);
+            if (!m_keepCase.contains(name))
+                m_keepCase.append(name);
+        }
+    }
+
+    // Oracle names an unaliased expression column after its text, upper case.
+    void addHeadings()
+    {
+        for (int p = 0; p < count(); ++p) {
+            if (!isWord(p, u"select"))
+                continue;
+            int q = p + 1;
+            while (isWord(q, u"distinct") || isWord(q, u"all") || isWord(q, u"unique"))
+                ++q;
+            int itemStart = q;
+            int depth = 0;
+            for (; has(q); ++q) {
+                if (isOp(q, u"("))
+                    ++depth;
+                else if (isOp(q, u")") && depth > 0)
+                    --depth;
+                else if (depth == 0 && (isOp(q, u",") || isSelectListEnd(q))) {
+                    headItem(itemStart, q - 1);
+                    if (!isOp(q, u","))
+                        break;
+                    itemStart = q + 1;
+                }
+            }
+            if (!has(q))
+                headItem(itemStart, q - 1);
+        }
+    }
+
+    bool isSelectListEnd(int q)
+    {
+        static const QStringList ends{u"from"_s, u"into"_s, u"where"_s, u"group"_s, u"order"_s,
+                                      u"union"_s, u"intersect"_s, u"except"_s, u"minus"_s, u"having"_s};
+        if (isOp(q, u")") || isOp(q, u";"))
+            return true;
+        return at(q).kind == TokenKind::Ident && ends.contains(at(q).original.toLower());
+    }
+
+    void headItem(int first, int last)
+    {
+        if (last <= first)
+            return;   // one token: a column, a literal, a parameter or "*"
+        if (isOp(last, u"*"))
+            return;
+        bool plainColumn = true;
+        for (int p = first; p <= last; ++p)
+            plainColumn = plainColumn && ((p - first) % 2 == 0 ? isNameLike(p) : isOp(p, u"."));
+        if (plainColumn)
+            return;
+        const Tok &l = at(last);
+        const bool lastIsName = l.kind == TokenKind::QuotedIdent
+                                || (l.kind == TokenKind::Ident && !isKeyword(l.original));
+        if (lastIsName) {
+            const Tok &prev = at(last - 1);
+            const bool aliased = isWord(last - 1, u"as") || isWord(last - 1, u"end") || isWord(last - 1, u"null")
+                                 || isOp(last - 1, u")")
+                                 || prev.kind == TokenKind::QuotedIdent || prev.kind == TokenKind::String
+                                 || prev.kind == TokenKind::Number || prev.kind == TokenKind::Param
+                                 || (prev.kind == TokenKind::Ident && !isKeyword(prev.original));
+            if (aliased)
+                return;
+        }
+        QString heading;
+        for (int p = first; p <= last; ++p)
+            heading += at(p).kind == TokenKind::String ? at(p).original : at(p).original.toUpper();
+        if (!m_keepCase.contains(heading))
+            m_keepCase.append(heading);
+        QString quoted = heading;
+        quoted.replace(u"\""_s, u"\"\""_s);
+        at(last).after += u" \""_s + quoted + u'"';
+    }
+
+    void rewriteNames()
+    {
+        for (int p = 0; p < count(); ++p) {
+            Tok &t = at(p);
+            const bool afterDot = isOp(p - 1, u".");
+            if (t.kind == TokenKind::String && t.original == u"''") {
+                t.text = u"NULL"_s;   // Oracle has no empty string
+            } else if (t.kind != TokenKind::Ident || afterDot) {
+                continue;
+            } else if (isKnownSchema(t.original) && isOp(p + 1, u".") && isNameLike(p + 2)) {
+                if (isOp(p + 3, u".") && isNameLike(p + 4)) {
+                    t.text = (t.original + u"__"_s + at(p + 2).original + u"__"_s + at(p + 4).original).toLower();
+                    blank(p, p + 4);
+                    if (!isOp(p + 5, u"("))
+                        at(p + 4).after += u"()"_s;
+                    p += 4;
+                } else {
+                    t.text = (t.original + u"__"_s + at(p + 2).original).toLower();
+                    blank(p, p + 2);
+                    p += 2;
+                }
+            } else if ((t.isWord(u"sysdate") || t.isWord(u"user")) && !isOp(p + 1, u"(") && !isOp(p + 1, u".")) {
+                t.text = t.isWord(u"sysdate") ? u"ora_sysdate()"_s : u"ora_user()"_s;
+            } else if (t.isWord(u"minus")) {
+                t.text = u"EXCEPT"_s;
+            } else if (t.isWord(u"delete") && has(p + 1) && at(p + 1).kind != TokenKind::Op
+                       && !isWord(p + 1, u"from")) {
+                at(p + 1).before += u"FROM "_s;
+            }
+        }
+    }
+
+    // SQLite's "||" gives NULL when either side is NULL; Oracle reads NULL as ''.
+    void rewriteConcatenation()
+    {
+        std::vector<bool> done(m_sig.size(), false);
+        for (int p = 0; p < count(); ++p) {
+            if (!isOp(p, u"||") || done[p])
+                continue;
+            if (p == 0)
+                unsupported(u"missing operand of ||"_s, m_sql);
+            const int first = operandStart(p - 1);
+            int q = p;
+            int last = p;
+            for (;;) {
+                done[q] = true;
+                at(q).text = u","_s;
+                last = operandEnd(q + 1);
+                if (!isOp(last + 1, u"||"))
+                    break;
+                q = last + 1;
+            }
+            wrap(first, last, u"ora_concat"_s);
+        }
+    }
+
+    // Oracle division never truncates and fails on a zero divisor.
+    void rewriteDivision()
+    {
+        for (int p = 0; p < count(); ++p) {
+            if (!isOp(p, u"/"))
+                continue;
+            wrap(p + 1, concatenatedOperandEnd(p + 1), u"ora_divisor"_s);
+        }
+    }
+
+    // Oracle sorts NULLs last ascending and first descending; SQLite the opposite.
+    void addNullOrdering()
+    {
+        static const QStringList ends{u"limit"_s, u"offset"_s, u"union"_s, u"intersect"_s, u"except"_s,
+                                      u"minus"_s, u"for"_s, u"rows"_s, u"range"_s, u"groups"_s, u"fetch"_s};
+        for (int p = 0; p + 1 < count(); ++p) {
+            if (!isWord(p, u"order") || !isWord(p + 1, u"by"))
+                continue;
+            int depth = 0;
+            int keyStart = p + 2;
+            bool hasNulls = false;
+            int q = p + 2;
+            for (;; ++q) {
+                const bool end = !has(q) || isOp(q, u";")
+                                 || (depth == 0 && (isOp(q, u")")
+                                                    || (at(q).kind == TokenKind::Ident
+                                                        && ends.contains(at(q).original.toLower()))));
+                if (end || (depth == 0 && isOp(q, u","))) {
+                    if (q > keyStart && !hasNulls)
+                        at(q - 1).after += isWord(q - 1, u"desc") ? u" NULLS FIRST"_s : u" NULLS LAST"_s;
+                    if (end)
+                        break;
+                    keyStart = q + 1;
+                    hasNulls = false;
+                    continue;
+                }
+                if (isOp(q, u"("))
+                    ++depth;
+                else if (isOp(q, u")"))
+                    --depth;
+                else if (depth == 0 && isWord(q, u"nulls"))
+                    hasNulls = true;
+            }
+            p = q - 1;
+        }
+    }
+
+    const QString &m_sql;
+    QStringList &m_keepCase;
+    const bool m_headings;
+    std::vector<Tok> m_toks;
+    std::vector<int> m_sig;     // positions of the significant tokens in m_toks
+    std::vector<int> m_match;   // matching bracket (or CASE/END) by significant position
+};
+
+int firstSignificant(const std::vector<Token> &tokens, size_t from = 0)
+{
+    for (size_t i = from; i < tokens.size(); ++i)
+        if (!tokens[i].isTrivia())
+            return int(i);
+    return -1;
+}
+
+int lastSignificant(const std::vector<Token> &tokens)
+{
+    for (int i = int(tokens.size()) - 1; i >= 0; --i)
+        if (!tokens[i].isTrivia())
+            return i;
+    return -1;
+}
+
+// Splits at ";" outside parentheses; empty pieces are dropped.
+std::vector<std::vector<Token>> splitStatements(const std::vector<Token> &tokens)
+{
+    std::vector<std::vector<Token>> pieces(1);
+    int depth = 0;
+    for (const Token &t : tokens) {
+        if (t.isOp(u"("))
+            ++depth;
+        else if (t.isOp(u")"))
+            --depth;
+        if (depth == 0 && t.isOp(u";")) {
+            pieces.emplace_back();
+            continue;
+        }
+        pieces.back().push_back(t);
+    }
+    std::erase_if(pieces, [](const std::vector<Token> &p) { return firstSignificant(p) < 0; });
+    return pieces;
+}
+
+QString rewrite(const std::vector<Token> &tokens, const QString &sql, QStringList &keepCase, bool headings = true)
+{
+    return StatementRewriter(tokens, sql, keepCase, headings).run().trimmed();
+}
+
+// One step of a PL/SQL block: a routine call becomes a SELECT of the function.
+QString translateBlockStep(std::vector<Token> step, const QString &sql, QStringList &keepCase)
+{
+    step.erase(step.begin(), step.begin() + firstSignificant(step));
+    const Token &head = step.front();
+    static const QStringList dml{u"insert"_s, u"update"_s, u"delete"_s};
+    if (head.kind == TokenKind::Ident && dml.contains(head.text.toLower()))
+        return rewrite(step, sql, keepCase);
+    for (const Token &t : step)
+        if (t.isOp(u":="))
+            unsupported(u"PL/SQL assignment"_s, sql);
+    static const QStringList plsql{u"if"_s, u"for"_s, u"loop"_s, u"while"_s, u"declare"_s, u"begin"_s,
+                                   u"select"_s, u"commit"_s, u"rollback"_s, u"execute"_s, u"return"_s,
+                                   u"raise"_s, u"exception"_s, u"goto"_s, u"exit"_s, u"open"_s, u"fetch"_s,
+                                   u"close"_s, u"merge"_s};
+    if (head.kind != TokenKind::Ident || plsql.contains(head.text.toLower()))
+        unsupported(u"PL/SQL construct \"%1\""_s.arg(head.text), sql);
+    std::vector<Token> call{{TokenKind::Ident, u"SELECT"_s}, {TokenKind::Space, u" "_s}};
+    call.insert(call.end(), step.begin(), step.end());
+    // A procedure called without an argument list.
+    if (!step[lastSignificant(step)].isOp(u")"))
+        call.push_back({TokenKind::Op, u"()"_s});
+    QString translated = rewrite(call, sql, keepCase, false);
+    // The name rewrite has already added "()" to package members without arguments.
+    translated.replace(u"()()"_s, u"()"_s);
+    return translated;
+}
+
+Translation translateBlock(const std::vector<Token> &tokens, int beginPos, const QString &sql)
+{
+    if (tokens[beginPos].isWord(u"declare"))
+        unsupported(u"PL/SQL declarations"_s, sql);
+    std::vector<Token> rest(tokens.begin() + beginPos + 1, tokens.end());
+    // The block ends with "END" and an optional ";".
+    int last = lastSignificant(rest);
+    if (last >= 0 && rest[last].isOp(u";"))
+        rest.resize(last), last = lastSignificant(rest);
+    if (last < 0 || !rest[last].isWord(u"end"))
+        unsupported(u"PL/SQL block without END"_s, sql);
+    rest.resize(last);
+    Translation result;
+    result.kind = Translation::Kind::Block;
+    for (const auto &step : splitStatements(rest)) {
+        const int only = firstSignificant(step);
+        if (only == lastSignificant(step) && step[only].isWord(u"null"))
+            continue;   // NULL; does nothing
+        if (step[only].isWord(u"end") || step[only].isWord(u"exception"))
+            unsupported(u"nested PL/SQL block"_s, sql);
+        result.statements.append(translateBlockStep(step, sql, result.keepCaseNames));
+    }
+    return result;
+}
+
+} // namespace
+
+Translation translate(const QString &oracleSql)
+{
+    std::vector<Token> tokens = tokenize(oracleSql);
+    const int first = firstSignificant(tokens);
+    if (first < 0)
+        throw Error(u"ORA-00900: invalid SQL statement: empty statement"_s, kInvalidStatement);
+    if (tokens[first].isWord(u"begin") || tokens[first].isWord(u"declare"))
+        return translateBlock(tokens, first, oracleSql);
+    const auto pieces = splitStatements(tokens);
+    if (pieces.size() > 1)
+        unsupported(u"more than one statement"_s, oracleSql);
+    Translation result;
+    result.statements.append(rewrite(pieces.front(), oracleSql, result.keepCaseNames));
+    return result;
+}
+
+std::optional<RoleRequest> parseSetRole(const QString &oracleSql)
+{
+    std::vector<Token> all = tokenize(oracleSql);
+    std::vector<Token> sig;
+    for (const Token &t : all)
+        if (!t.isTrivia())
+            sig.push_back(t);
+    if (sig.size() < 2 || !sig[0].isWord(u"set") || !sig[1].isWord(u"role"))
+        return std::nullopt;
+    if (!sig.empty() && sig.back().isOp(u";"))
+        sig.pop_back();
+    auto name = [](const Token &t) {
+        if (t.kind == TokenKind::QuotedIdent)
+            return t.text.mid(1, t.text.size() - 2).replace(u"\"\""_s, u"\""_s);
+        return t.text.toUpper();
+    };
+    const bool wellFormed = sig.size() == 6
+                            && (sig[2].kind == TokenKind::Ident || sig[2].kind == TokenKind::QuotedIdent)
+                            && sig[3].isWord(u"identified") && sig[4].isWord(u"by")
+                            && (sig[5].kind == TokenKind::Ident || sig[5].kind == TokenKind::QuotedIdent
+                                || sig[5].kind == TokenKind::Number);
+    if (!wellFormed) // the text holds a password: never echo it
+        throw Error(u"ORA-00900: invalid SQL statement: malformed SET ROLE"_s, kInvalidStatement);
+    const QString password = sig[5].kind == TokenKind::QuotedIdent ? name(sig[5]) : sig[5].text;
+    return RoleRequest{name(sig[2]), password};
+}
+
+QString oracleColumnName(const QString &sqliteName, const QStringList &keepCaseNames)
+{
+    return keepCaseNames.contains(sqliteName) ? sqliteName : sqliteName.toUpper();
+}
+
+} // namespace db::sql

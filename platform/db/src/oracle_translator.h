@@ -1,0 +1,36 @@
+#pragma once
+#include "db/export.h"
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace db::sql {
+
+// The SQLite form of one Oracle statement or PL/SQL block.
+struct Translation {
+    enum class Kind { Statement, Block };
+    Kind kind = Kind::Statement;
+    // One statement, or the steps of a block in order (run inside one savepoint).
+    QStringList statements;
+    // Result column names that come back as written (quoted identifiers and
+    // the headings given to unaliased expressions); all others are upper-cased.
+    QStringList keepCaseNames;
+};
+
+// Translates Oracle SQL to SQLite SQL; throws db::Error (ORA-00900) naming
+// the construct it cannot handle. Pure: same text, same result.
+NORDADB_API Translation translate(const QString &oracleSql);
+
+// "SET ROLE r IDENTIFIED BY p": the role and its password. Not cached and
+// never echoed: errors about it never carry the statement text.
+struct RoleRequest {
+    QString role;
+    QString password;
+};
+// nullopt when the statement is not a SET ROLE; throws when it is malformed.
+NORDADB_API std::optional<RoleRequest> parseSetRole(const QString &oracleSql);
+
+// The result column name as Oracle reports it.
+NORDADB_API QString oracleColumnName(const QString &sqliteName, const QStringList &keepCaseNames);
+
+} // namespace db::sql

@@ -1,0 +1,174 @@
+// Where Oracle and SQLite disagree, statements behave as on Oracle.
+#include "db/database.h"
+#include "db/error.h"
+#include "db/query.h"
+#include "scratch_database.h"
+#include <QLocale>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class OracleSemantics : public ScratchDatabase {
+protected:
+    void SetUp() override
+    {
+        ScratchDatabase::SetUp();
+        QLocale::setDefault(QLocale::c());
+        database = std::make_unique<db::Database>(u"Data_Base"_s);
+        database->setParams({u"SERVER NAME="_s + file(), u"USER NAME=tester"_s});
+    }
+    void TearDown() override
+    {
+        database.reset();
+        ScratchDatabase::TearDown();
+    }
+
+    // The rows of a statement, one text per row, fields joined by '|', NULL as "<null>".
+    QStringList rows(const QString &sql)
+    {
+        db::Query q;
+        q.setSql(sql);
+        q.open();
+        QStringList out;
+        for (; !q.eof(); q.next()) {
+            QStringList fields;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                fields << (q.field(i).isNull() ? u"<null>"_s : q.field(i).displayText());
+            out << fields.join(u'|');
+        }
+        return out;
+    }
+
+    std::unique_ptr<db::Database> database;
+};
+
+struct ExpressionCase {
+    const char *expression;
+    const char *expected;   // displayed value, "<null>", or the start of the error text
+};
+
+TEST_F(OracleSemantics, ExpressionsGiveOracleResults)
+{
+    const ExpressionCase cases[] = {
+        {"case when '' is null then 'null' else 'text' end", "null"},
+        {"nvl('', 'empty is null')", "empty is null"},
+        {"'a' || null || 'b'", "ab"},
+        {"'n=' || 5 || ';' || 2.5 || ';' || 0.5", "n=5;2.5;.5"},
+        {"null || null", "<null>"},
+        {"5/2", "2.5"},
+        {"7/7*3", "3"},
+        {"1/0", "ORA-01476: divisor is equal to zero"},
+        {"to_char(5,'09')", " 05"},
+        {"to_char(123,'09')", "###"},
+        {"to_char(-5,'09')", "-05"},
+        {"to_char(5,'FM00000')", "00005"},
+        {"to_char(2.5,'9')", " 3"},
+        {"to_char(-2.5,'9')", "-3"},
+        {"to_char(1234.567,'9,999.99')", " 1,234.57"},
+        {"to_char(7,'99')", "  7"},
+        {"to_char('12','FM00000')", "00012"},
+        {"decode(null, null, 'matched null', 'other')", "matched null"},
+        {"decode(1, 2, 'two')", "<null>"},
+        {"decode(2, 1, 'one', 2, 'two', 'default')", "two"},
+        {"decode(3, 1, 'one', 'default')", "default"},
+        {"decode('a', 1, 'one', 'default')", "ORA-01722: invalid number"},
+        {"upper('ação')", "AÇÃO"},
+        {"lower('ÁGUA É')", "água é"},
+        {"substr('abcdef', 0, 2)", "ab"},
+        {"substr('abcdef', -2)", "ef"},
+        {"substr('abc', 2, 0)", "<null>"},
+        {"substr('abc', 5)", "<null>"},
+        {"substr('ação', 2, 2)", "çã"},
+        {"to_number('x')", "ORA-01722: invalid number"},
+        {"to_number(' 12.5 ')", "12.5"},
+        {"to_number('')", "<null>"},
+        {"case when 'abc' like 'A%' then 'matches' else 'no match' end", "no match"},
+        {"trunc(5.7)", "5"},
+        {"trunc(to_date('2024-03-15 13:45:10'))", "15/03/2024"},
+        {"to_date('05/01/2024 07:08:09', 'dd/mm/yyyy hh24:mi:ss')", "05/01/2024 07:08:09"},
+        {"to_char(to_date('2024-01-05'), 'dd/mm/yyyy')", "05/01/2024"},
+        {"user", "TESTER"},
+        {"length('')", "<null>"},
+        {"no_such_column", "ORA-00904: \"NO_SUCH_COLUMN\": invalid identifier"},
+    };
+    for (const auto &c : cases) {
+        const QString sql = u"select "_s + QString::fromUtf8(c.expression) + u" v from dual"_s;
+        const QString expected = QString::fromUtf8(c.expected);
+        QString got;
+        try {
+            const QStringList r = rows(sql);
+            got = r.value(0, u"<no row>"_s);
+        } catch (const db::Error &e) {
+            got = e.message();
+        }
+        EXPECT_EQ(got, expected) << c.expression;
+    }
+}
+
+TEST_F(OracleSemantics, MissingTableIsOra00942)
+{
+    try {
+        rows(u"select * from norda_ven.no_such_table"_s);
+        FAIL() << "no error";
+    } catch (const db::Error &e) {
+        EXPECT_EQ(e.message(), u"ORA-00942: table or view does not exist"_s);
+        EXPECT_EQ(e.oraCode(), 942);
+    }
+}
+
+TEST_F(OracleSemantics, NullsSortLastAscendingAndFirstDescending)
+{
+    run({u"create table t (k integer, v integer)"_s, u"insert into t values (1, 2), (2, null), (3, 1)"_s});
+    EXPECT_EQ(rows(u"select k from t order by v"_s), (QStringList{u"3"_s, u"1"_s, u"2"_s}));
+    EXPECT_EQ(rows(u"select k from t order by v desc"_s), (QStringList{u"2"_s, u"1"_s, u"3"_s}));
+    EXPECT_EQ(rows(u"select k from t order by v nulls first"_s), (QStringList{u"2"_s, u"3"_s, u"1"_s}));
+    // inside a wrapped statement and a window as well
+    EXPECT_EQ(rows(u"select * from (select k from t order by v) x"_s), (QStringList{u"3"_s, u"1"_s, u"2"_s}));
+    EXPECT_EQ(rows(u"select k, row_number() over (order by v desc) r from t order by k"_s),
+              (QStringList{u"1|2"_s, u"2|1"_s, u"3|3"_s}));
+}
+
+TEST_F(OracleSemantics, ColumnNamesAreUpperCaseUnlessQuoted)
+{
+    db::Query q;
+    q.setSql(u"select 1 empresa, 2 \"Data\", 3 as Codigo, count(*), 'x' || 'y' from dual"_s);
+    q.open();
+    QStringList names;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        names << q.field(i).fieldName();
+    EXPECT_EQ(names, (QStringList{u"EMPRESA"_s, u"Data"_s, u"CODIGO"_s, u"COUNT(*)"_s, u"'x'||'y'"_s}));
+
+    // A lookup wraps the caller's statement; the quoted alias survives.
+    q.setSql(u"SELECT * FROM (\nselect 'A1' \"Código\", 'B' descricao from dual\n)\n/* Clausula WHERE */"_s);
+    q.open();
+    EXPECT_EQ(q.field(0).fieldName(), u"Código"_s);
+    EXPECT_EQ(q.field(1).fieldName(), u"DESCRICAO"_s);
+}
+
+TEST_F(OracleSemantics, MidnightBoundsIncludeMidnightRows)
+{
+    run({u"create table mov (id integer, data date)"_s,
+         u"insert into mov values (1, '2024-01-31 00:00:00'), (2, '2024-01-31 10:00:00'), (3, '2024-01-01 00:00:00')"_s});
+    db::Query q;
+    q.setSql(u"select id from mov where data between :ini and :fim order by id"_s);
+    q.paramByName(u"ini"_s).setAsDate(QDate(2024, 1, 1));
+    q.paramByName(u"fim"_s).setAsDate(QDate(2024, 1, 31));
+    q.open();
+    QStringList ids;
+    for (; !q.eof(); q.next())
+        ids << q.field(0).asString();
+    EXPECT_EQ(ids, (QStringList{u"1"_s, u"3"_s}));
+}
+
+TEST_F(OracleSemantics, WindowCountSeesWholePartitionAsPeers)
+{
+    run({u"create table z (equipe text, agente integer, tabela integer)"_s,
+         u"insert into z values ('1', 10, 1), ('1', 10, 2), ('1', 11, 1), ('2', 10, 1)"_s});
+    EXPECT_EQ(rows(u"select z.equipe, z.agente, count(*)over(partition by z.equipe, z.agente order by z.equipe, "
+                   u"z.agente) n from z order by to_number(z.equipe), z.agente, z.tabela"_s),
+              (QStringList{u"1|10|2"_s, u"1|10|2"_s, u"1|11|1"_s, u"2|10|1"_s}));
+}
+
+} // namespace
