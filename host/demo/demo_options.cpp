@@ -1,0 +1,65 @@
+#include "demo_options.h"
+
+#include <charconv>
+#include <filesystem>
+#include <string_view>
+
+namespace {
+
+bool toInt(std::string_view text, int &value)
+{
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+std::string defaultPlugin()
+{
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return "libven111.so";
+    return (self.parent_path().parent_path() / "lib" / "libven111.so").string();
+}
+
+} // namespace
+
+const char *demoUsage()
+{
+    return "usage: ven111-demo-host --db FILE --user NAME [--language N] [--modal 0|1]"
+           " [--company N] [--plugin PATH]\n";
+}
+
+bool parseDemoOptions(int argc, char **argv, DemoOptions &options, std::string &error)
+{
+    options.plugin = defaultPlugin();
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view name = argv[i];
+        if (i + 1 >= argc) {
+            error = "missing value for " + std::string(name);
+            return false;
+        }
+        const std::string_view value = argv[++i];
+        int number = 0;
+        if (name == "--db") {
+            options.database = value;
+        } else if (name == "--user") {
+            options.user = value;
+        } else if (name == "--plugin") {
+            options.plugin = value;
+        } else if (name == "--language" && toInt(value, number)) {
+            options.language = number;
+        } else if (name == "--company" && toInt(value, number)) {
+            options.company = number;
+        } else if (name == "--modal" && (value == "0" || value == "1")) {
+            options.modal = value == "1";
+        } else {
+            error = "bad option " + std::string(name) + " " + std::string(value);
+            return false;
+        }
+    }
+    if (options.database.empty() || options.user.empty()) {
+        error = "--db and --user are required";
+        return false;
+    }
+    return true;
+}
