@@ -21,10 +21,8 @@ LookupEngine::LookupEngine(QTableView *grid, SearchControls controls, QObject *p
     m_grid->setModel(m_model);
 }
 
-LookupEngine::~LookupEngine()
-{
-    m_grid->setModel(nullptr);
-}
+// The grid, a sibling, may be gone already; it lets go of a deleted model itself.
+LookupEngine::~LookupEngine() = default;
 
 void LookupEngine::openWith(const std::function<void()> &prepare)
 {
