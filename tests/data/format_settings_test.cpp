@@ -60,7 +60,7 @@ TEST(FormatSettings, DatesAreDayMonthYearWhateverTheLocale)
               u"31/12/2024 13:45:09"_s);
 }
 
-TEST(SessionParameters, TextSplitsIntoListEntriesAtEveryKindOfLineBreak)
+TEST(ParameterText, TextSplitsIntoListEntriesAtEveryKindOfLineBreak)
 {
     const std::pair<QString, QStringList> cases[] = {
         {u""_s, {}},
