@@ -52,6 +52,8 @@ void Connection::Impl::open(const QString &file, const QString &userName, bool c
     static const char *const setup =
         "PRAGMA case_sensitive_like=ON;"
         "PRAGMA foreign_keys=ON;"
+        "PRAGMA cache_size=-32768;"     // 32 MB: sorts of a large lookup stay in memory
+        "PRAGMA temp_store=MEMORY;"
         "CREATE TEMP TABLE dual(dummy TEXT);"
         "INSERT INTO temp.dual VALUES('X');"
         "SELECT count(*) FROM sqlite_schema;";   // fails here when the file is no database

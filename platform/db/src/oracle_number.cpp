@@ -1,6 +1,7 @@
 #include "oracle_number.h"
 #include "db/error.h"
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -16,6 +17,8 @@ QString plainDigits(double magnitude)
 {
     if (magnitude == 0)
         return u"0"_s;
+    if (magnitude < 1e15 && magnitude == std::trunc(magnitude))
+        return QString::number(qint64(magnitude));
     const int intDigits = int(std::floor(std::log10(magnitude))) + 1;
     const int decimals = std::clamp(kSignificantDigits - intDigits, 0, 40);
     return QString::number(magnitude, 'f', decimals);
@@ -86,13 +89,18 @@ QString formatNumber(double value, const QString &format)
     if (fillMode)
         fmt = fmt.mid(2);
     QString intFmt = fmt, fracFmt;
-    const qsizetype point = fmt.indexOf(QRegularExpression(u"[.Dd]"_s));
+    qsizetype point = -1;
+    for (qsizetype i = 0; i < fmt.size() && point < 0; ++i)
+        if (fmt[i] == u'.' || fmt[i] == u'D' || fmt[i] == u'd')
+            point = i;
     if (point >= 0) {
         intFmt = fmt.left(point);
         fracFmt = fmt.mid(point + 1);
     }
-    static const QRegularExpression intElements(u"^[90,Gg]*$"_s), fracElements(u"^[90]*$"_s);
-    if (fmt.isEmpty() || !intElements.match(intFmt).hasMatch() || !fracElements.match(fracFmt).hasMatch())
+    auto only = [](const QString &part, QStringView allowed) {
+        return std::all_of(part.begin(), part.end(), [&](QChar c) { return allowed.contains(c); });
+    };
+    if (fmt.isEmpty() || !only(intFmt, u"90,Gg") || !only(fracFmt, u"90"))
         badFormat();
     const QChar decimalChar = u'.';   // D and . alike: American numeric characters
     const int fracPositions = int(fracFmt.size());
@@ -172,9 +180,10 @@ std::optional<Number> parseNumber(const QString &text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    static const QRegularExpression integer(u"^[+-]?\\d+$"_s);
     static const QRegularExpression decimal(u"^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"_s);
-    if (integer.match(t).hasMatch()) {
+    const bool integer = std::all_of(t.begin() + ((t[0] == u'+' || t[0] == u'-') ? 1 : 0), t.end(),
+                                     [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (integer && t.size() > ((t[0] == u'+' || t[0] == u'-') ? 1 : 0)) {
         bool ok = false;
         const qint64 v = t.toLongLong(&ok);
         if (ok)
