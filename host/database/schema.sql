@@ -10,8 +10,6 @@
 -- accounting work table) are TEMP tables made per connection by the server
 -- extension, not here.
 
-PRAGMA foreign_keys = OFF;
-
 -- Companies -----------------------------------------------------------------
 
 CREATE TABLE norda_fis__empresa (
@@ -229,7 +227,8 @@ END;
 -- receivable title. Billed figures are those of the order's lines with that
 -- rate; received figures are the billed ones times the paid share of the
 -- order's titles (the same on every title row of the order, so a report that
--- groups by them counts an order once per rate).
+-- groups by them counts an order once per rate). NUMBER columns keep whole
+-- values as integers, hence the REAL division.
 CREATE VIEW norda_ven__v_pedidos_faturados AS
 SELECT p.sequencial_pedido,
        p.codigo_empresa,
@@ -245,9 +244,9 @@ SELECT p.sequencial_pedido,
        pc.quantidade AS quantidade_faturado,
        pc.peso AS peso_faturado,
        pc.valor AS valor_faturado,
-       CASE WHEN p.valor_titulos > 0 THEN round(pc.quantidade * p.valor_recebido / p.valor_titulos, 3) ELSE 0 END
+       CASE WHEN p.valor_titulos > 0 THEN round(pc.quantidade * p.valor_recebido / CAST(p.valor_titulos AS REAL), 3) ELSE 0 END
            AS quantidade_recebido,
-       CASE WHEN p.valor_titulos > 0 THEN round(pc.peso * p.valor_recebido / p.valor_titulos, 3) ELSE 0 END
+       CASE WHEN p.valor_titulos > 0 THEN round(pc.peso * p.valor_recebido / CAST(p.valor_titulos AS REAL), 3) ELSE 0 END
            AS peso_recebido
   FROM norda_ven__pedido p
   JOIN norda_ven__equipe_venda ev ON ev.id_equipe_venda = p.id_equipe_venda

@@ -16,9 +16,9 @@ namespace {
 constexpr int kOraMissingPassword = 1979;
 constexpr int kOraRoleNotFound = 1919;
 
-// Large reads and sorts of the report stay in memory.
-constexpr const char *kConnectionTuning =
-    "PRAGMA temp_store = MEMORY; PRAGMA cache_size = -65536; PRAGMA mmap_size = 1073741824;";
+// The report reads large parts of big files. (No temp_store here: changing it
+// drops the TEMP objects the layer made already.)
+constexpr const char *kConnectionTuning = "PRAGMA cache_size = -65536; PRAGMA mmap_size = 1073741824;";
 
 } // namespace
 

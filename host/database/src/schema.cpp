@@ -15,10 +15,13 @@ QString schemaSql()
 
 void applySchema(sqlite3 *db)
 {
+    // One transaction: all or nothing, and one write to the disk.
     char *message = nullptr;
-    if (sqlite3_exec(db, hostdbSchemaSql, nullptr, nullptr, &message) != SQLITE_OK) {
+    const std::string sql = std::string("SAVEPOINT schema;\n") + hostdbSchemaSql + "\nRELEASE schema;";
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         const std::string text = message ? message : sqlite3_errmsg(db);
         sqlite3_free(message);
+        sqlite3_exec(db, "ROLLBACK TO schema; RELEASE schema", nullptr, nullptr, nullptr);
         throw std::runtime_error("schema: " + text);
     }
 }

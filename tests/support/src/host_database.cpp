@@ -85,6 +85,9 @@ HostDatabase::HostDatabase(const Options &options)
         hostdb::generateDemoData(m_path, demo);
     }
     m_connection = db::Session::defaultSession().openConnection(QStringLiteral("sqlite"), m_path, options.user);
+    // A throw-away file: no waiting for the disk on every statement.
+    sqlite3_exec(m_connection->sqliteHandle(), "PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY", nullptr,
+                 nullptr, nullptr);
 }
 
 HostDatabase::~HostDatabase()
