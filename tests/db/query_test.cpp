@@ -218,7 +218,9 @@ TEST_F(QueryTest, WrongRolePasswordNeverShows)
     QStringList errors;
     for (const QString &sql : {u"SET ROLE NORDA_USER IDENTIFIED BY "_s + secret,
                                u"set role norda_user identified by "_s + secret + u" junk"_s,
-                               u"SET ROLE NORDA_USER IDENTIFIED BY \""_s + secret + u'"'}) {
+                               u"SET ROLE NORDA_USER IDENTIFIED BY \""_s + secret + u'"',
+                               u"BEGIN SET ROLE NORDA_USER IDENTIFIED BY "_s + secret + u"; END;"_s,
+                               u"ALTER USER x IDENTIFIED BY "_s + secret}) {
         db::Query q;
         q.setSql(sql);
         try {
@@ -239,7 +241,7 @@ TEST_F(QueryTest, WrongRolePasswordNeverShows)
         errors << QString::fromUtf8(nordadb_last_error(reinterpret_cast<nordadb_handle *>(c)));
         db::Session::defaultSession().closeConnection(c);
     }
-    ASSERT_EQ(errors.size(), 12);
+    ASSERT_EQ(errors.size(), 20);
     for (const QString &e : errors) {
         EXPECT_FALSE(e.contains(secret, Qt::CaseInsensitive)) << e.toStdString();
         EXPECT_FALSE(e.isEmpty());

@@ -93,6 +93,9 @@ sqlite3_stmt *Connection::Impl::acquire(const QString &sql)
     const int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(s);
+        // SQLite quotes the text near a syntax error: never when it may be a password.
+        if (sql.contains(u"identified"_s, Qt::CaseInsensitive))
+            throw Error(u"ORA-00900: invalid SQL statement"_s, 900);
         throw sqliteError(db, rc);
     }
     if (!s)

@@ -59,6 +59,15 @@ std::optional<Number> numberOf(sqlite3_value *v)
     case SQLITE_FLOAT:
         return Number{sqlite3_value_double(v)};
     default:
+        break;
+    }
+    // Well-formed numeric text converts in place without a copy.
+    switch (sqlite3_value_numeric_type(v)) {
+    case SQLITE_INTEGER:
+        return Number{qint64(sqlite3_value_int64(v))};
+    case SQLITE_FLOAT:
+        return Number{sqlite3_value_double(v)};
+    default:
         return parseNumber(rawText(v));
     }
 }

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -82,8 +83,50 @@ QString numberText(double value)
     return value < 0 ? u'-' + s : s;
 }
 
+// The common case of whole numbers with digit-only formats ('09', 'FM00000'),
+// without the general path's allocations: it sorts large lookups.
+std::optional<QString> formatWholeNumber(double value, QStringView fmt, bool fillMode)
+{
+    if (value != std::trunc(value) || std::fabs(value) >= 1e15 || fmt.isEmpty())
+        return std::nullopt;
+    for (QChar c : fmt)
+        if (c != u'0' && c != u'9')
+            return std::nullopt;
+    char digits[24];
+    const qint64 magnitude = qint64(std::fabs(value));
+    const int length = magnitude == 0 ? 0 : std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(magnitude));
+    const qsizetype positions = fmt.size();
+    if (length > positions)
+        return QString(positions + 1, u'#');
+    const qsizetype firstZero = fmt.indexOf(u'0');
+    QString out(positions + 1, u' ');
+    qsizetype firstPrinted = positions + 1;
+    for (qsizetype i = positions - 1, d = length - 1; i >= 0; --i, --d) {
+        QChar c = u' ';
+        if (d >= 0)
+            c = QLatin1Char(digits[d]);
+        else if (firstZero >= 0 && i >= firstZero)
+            c = u'0';
+        else if (length == 0 && i == positions - 1)
+            c = u'0';   // zero still shows its units digit
+        out[i + 1] = c;
+        if (c != u' ')
+            firstPrinted = i + 1;
+    }
+    if (value < 0)
+        out[firstPrinted - 1] = u'-';
+    if (fillMode)
+        return out.mid(value < 0 ? firstPrinted - 1 : firstPrinted);
+    return out;
+}
+
 QString formatNumber(double value, const QString &format)
 {
+    {
+        const bool fm = format.startsWith(u"FM", Qt::CaseInsensitive);
+        if (auto fast = formatWholeNumber(value, QStringView(format).mid(fm ? 2 : 0), fm))
+            return *fast;
+    }
     QString fmt = format;
     const bool fillMode = fmt.startsWith(u"FM", Qt::CaseInsensitive);
     if (fillMode)

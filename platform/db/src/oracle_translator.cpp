@@ -13,6 +13,9 @@ constexpr int kInvalidStatement = 900;
 
 [[noreturn]] void unsupported(const QString &what, const QString &sql)
 {
+    // A statement that names a password is never echoed.
+    if (sql.contains(u"identified"_s, Qt::CaseInsensitive))
+        throw Error(u"ORA-00900: invalid SQL statement: %1"_s.arg(what), kInvalidStatement);
     QString shown = sql.simplified();
     if (shown.size() > 120)
         shown = shown.left(117) + u"..."_s;
