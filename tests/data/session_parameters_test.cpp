@@ -17,7 +17,7 @@ TEST_F(SessionParameters, ReadsPrefixedRowsInOrderAndDeletesOnlyThem)
          u"('*BDE*SERVER NAME', 'orcl', 1), "
          u"('*BDE*A*BDE*B', 'ab', 3), "
          u"('*BDE*NULL VALUE', null, 4), "
-         u"('*BDE*TWO LINES', 'first' || chr(10) || 'second', 5), "
+         u"('*BDE*TWO LINES', 'first\nsecond', 5), "
          u"('*bde*LOWER', 'x', 6), "
          u"('HOST*BDE*', 'h', 0), "
          u"('OTHER', 'o', 7)"_s);
