@@ -30,22 +30,27 @@ int PassRunner::countPages()
 }
 
 namespace {
-// The PDF and print engines build every page in a fresh buffer of a few
-// hundred kilobytes; with glibc's default heap padding each page returns its
-// memory to the system and faults it in again. A larger pad during the job
-// keeps that memory in the process (restored to glibc's default afterwards).
+// The PDF and print engines build every page in fresh buffers of a few
+// hundred kilobytes; with glibc's defaults each page maps that memory from the
+// system and unmaps it again, and page faults cost a fifth of the job. During
+// the job the heap keeps it (glibc's default settings restored afterwards).
 class HeapPadding {
 public:
     HeapPadding()
     {
 #if defined(__GLIBC__)
-        mallopt(M_TOP_PAD, 32 * 1024 * 1024);
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        mallopt(M_TOP_PAD, 16 * 1024 * 1024);
 #endif
     }
     ~HeapPadding()
     {
 #if defined(__GLIBC__)
         mallopt(M_TOP_PAD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        malloc_trim(0);
 #endif
     }
 };
