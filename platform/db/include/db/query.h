@@ -13,6 +13,13 @@ class Database;
 class Query;
 
 // A result column; its value is the one of the query's current row.
+// Its type comes from the declared column type: INT... -> Integer; NUMBER,
+// NUMERIC, DECIMAL, REAL, FLOAT, DOUBLE -> Float; DATE, TIME... -> DateTime;
+// CHAR, TEXT, CLOB -> String; BLOB, RAW -> Blob. An expression has no declared
+// type and is typed by its values in the first rows read at open, as Oracle
+// types it: any number -> Float (NUMBER); text that is all in the stored date
+// form 'YYYY-MM-DD HH:MM:SS' -> DateTime; other text -> String; bytes -> Blob;
+// only NULLs -> String.
 class NORDADB_API Field {
 public:
     const QString &fieldName() const { return m_name; }
