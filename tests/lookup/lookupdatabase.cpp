@@ -2,10 +2,6 @@
 #include <QApplication>
 #include <QScopeGuard>
 #include <db/connection.h>
-#include <db/database.h>
-#include <db/session.h>
-#include <hostdb/demo_data.h>
-#include <hostdb/schema.h>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -42,11 +38,8 @@ void check(int rc, sqlite3 *db)
         throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-void createItems(const QString &path, int extraRows)
+void createItems(sqlite3 *db, int extraRows)
 {
-    sqlite3 *db = nullptr;
-    check(sqlite3_open(path.toUtf8().constData(), &db), db);
-    const auto closeDb = qScopeGuard([db] { sqlite3_close(db); });
     check(sqlite3_exec(db,
                        "CREATE TABLE norda__item_teste (codigo INTEGER PRIMARY KEY, "
                        "nome VARCHAR2(60), ativo INTEGER NOT NULL);"
@@ -70,12 +63,31 @@ void createItems(const QString &path, int extraRows)
     for (int i = 1; i <= extraRows; ++i)
         add(1000 + i, u"Item %1"_s.arg(i, 6, 10, QChar(u'0')), i % 2);
     sqlite3_finalize(insert);
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    // A source whose name holds "ATIVO" inside another word.
+    check(sqlite3_exec(db,
+                       "CREATE VIEW norda__itens_ativos_e_inativos AS "
+                       "SELECT codigo, nome, ativo FROM norda__item_teste WHERE codigo < 100;"
+                       "COMMIT",
+                       nullptr, nullptr, nullptr),
+          db);
 }
 
 } // namespace
 
 LookupDatabase::LookupDatabase(int extraRows)
+{
+    createItems(m_host.connection().sqliteHandle(), extraRows);
+    m_host.database();   // "Data_Base" for the lookups' queries
+}
+
+LookupDatabase::~LookupDatabase() = default;
+
+void LookupDatabase::exec(const QString &sql)
+{
+    connection().execute(sql);
+}
+
+LookupDatabase &LookupDatabase::shared()
 {
     if (!QCoreApplication::instance()) {
         static int argc = 1;
@@ -83,35 +95,6 @@ LookupDatabase::LookupDatabase(int extraRows)
         static char *argv[] = {name, nullptr};
         new QApplication(argc, argv);
     }
-    const QString file = path();
-    hostdb::createDatabase(file);
-    hostdb::DemoOptions demo;
-    demo.orders = 50;
-    hostdb::generateDemoData(file, demo);
-    createItems(file, extraRows);
-    m_connection = db::Session::defaultSession().openConnection(u"sqlite"_s, file, u"DEMO"_s);
-    m_database = std::make_unique<db::Database>(u"Data_Base"_s);
-    m_database->adoptHandle(m_connection);
-}
-
-LookupDatabase::~LookupDatabase()
-{
-    m_database.reset();
-    db::Session::defaultSession().closeConnection(m_connection);
-}
-
-QString LookupDatabase::path() const
-{
-    return m_dir.filePath(u"lookup.db"_s);
-}
-
-void LookupDatabase::exec(const QString &sql)
-{
-    m_connection->execute(sql);
-}
-
-LookupDatabase &LookupDatabase::shared()
-{
     static LookupDatabase database(3000);
     return database;
 }

@@ -1,34 +1,26 @@
 #pragma once
 #include <QString>
-#include <QTemporaryDir>
-#include <memory>
-
-namespace db {
-class Connection;
-class Database;
-}
+#include <testsupport/host_database.h>
 
 // A temporary host database (schema and a small demo data set) with a table
 // of goods whose names hold the characters a search must take literally,
 // connected as "Data_Base" for the lookups' queries.
-//   norda.item_teste (codigo, nome, ativo): see lookupdatabase.cpp for the rows.
+//   norda.item_teste (codigo, nome, ativo): see lookupdatabase.cpp for the rows;
+//   norda.itens_ativos_e_inativos: its first twelve rows, all columns.
 class LookupDatabase {
 public:
     // extraRows: further goods "Item 000001", ... to make the result large.
     explicit LookupDatabase(int extraRows = 0);
     ~LookupDatabase();
 
-    db::Connection &connection() const { return *m_connection; }
-    QString path() const;
+    db::Connection &connection() const { return m_host.connection(); }
     // Runs plain SQLite statements on the file through the connection's handle.
     void exec(const QString &sql);
 
     static LookupDatabase &shared();
 
 private:
-    QTemporaryDir m_dir;
-    db::Connection *m_connection = nullptr;
-    std::unique_ptr<db::Database> m_database;
+    testsupport::HostDatabase m_host;
 };
 
 // The goods rows by code, for expectations.

@@ -53,6 +53,15 @@ inline QString answeringMessageBox(const std::function<void()> &step)
     return text;
 }
 
+// A key typed into `w` as the user does: its window active, `w` focused.
+inline void press(QWidget *w, Qt::Key key)
+{
+    w->window()->activateWindow();
+    (void)QTest::qWaitForWindowActive(w->window());
+    w->setFocus();
+    QTest::keyClick(w, key);
+}
+
 template <typename W>
 W *child(QWidget &parent, const char *name)
 {

@@ -119,7 +119,7 @@ TEST_F(LookupDialog, SearchOutcomes)
                 EXPECT_EQ(grid(d)->currentIndex().row(), 0);
                 firstRow = grid(d)->model()->index(0, 0).data(Qt::EditRole);
             }
-            QTest::keyClick(grid(d), Qt::Key_Return);   // Enter in the grid confirms
+            press(grid(d), Qt::Key_Return);   // Enter in the grid confirms
             EXPECT_FALSE(d.isVisible());
         });
         if (c.chosenAtOnce)
@@ -143,7 +143,7 @@ TEST_F(LookupDialog, KeysAndButtons)
         bool accepted;
     };
     const Case cases[] = {
-        {"Esc in the grid cancels", [](QDialog &d) { QTest::keyClick(grid(d), Qt::Key_Escape); }, false},
+        {"Esc in the grid cancels", [](QDialog &d) { press(grid(d), Qt::Key_Escape); }, false},
         {"Enter in a list confirms",
          [](QDialog &d) {
              child<QComboBox>(d, "ComboBox2")->setFocus();
@@ -175,7 +175,7 @@ TEST_F(LookupDialog, KeysAndButtons)
         box->setText(u"costela"_s);
         EXPECT_TRUE(child<QWidget>(d, "B_Localiza")->isEnabled());
         grid(d)->setFocus();
-        QTest::keyClick(grid(d), Qt::Key_F3);
+        press(grid(d), Qt::Key_F3);
         EXPECT_FALSE(d.isVisible()) << "F3 found the single row";
     });
     open([](QDialog &d) {
@@ -239,7 +239,7 @@ TEST_F(LookupDialog, RowIdHiddenButCounted)
                               QPoint(header->sectionViewportPosition(2) + 5, 5));
             EXPECT_TRUE(grid(d)->isColumnHidden(0)) << "after a sort";
             EXPECT_EQ(column(d, 2).first(), u"ALCATRA SUÍNA"_s);
-            QTest::keyClick(grid(d), Qt::Key_Return);
+            press(grid(d), Qt::Key_Return);
         });
     EXPECT_EQ(result.toInt(), items::alcatraSuina);   // field 2 counts the ROWID too
 }
@@ -252,10 +252,10 @@ TEST_F(LookupDialog, SingleStyleBrowsesOnly)
             EXPECT_TRUE(child<QWidget>(d, "B_Localiza")->isHidden());
             EXPECT_TRUE(grid(d)->hasFocus());
             const QStringList before = column(d, 1);
-            QTest::keyClick(grid(d), Qt::Key_F3);   // no search in this style
+            press(grid(d), Qt::Key_F3);   // no search in this style
             EXPECT_EQ(column(d, 1), before);
-            QTest::keyClick(grid(d), Qt::Key_Down);
-            QTest::keyClick(grid(d), Qt::Key_Return);
+            press(grid(d), Qt::Key_Down);
+            press(grid(d), Qt::Key_Return);
         },
         pgSingle, itemsSql + u" WHERE codigo < 100 ORDER BY codigo"_s);
     EXPECT_EQ(result.toInt(), items::alcatraSuina);
