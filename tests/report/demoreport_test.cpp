@@ -2,6 +2,7 @@
 #include "pdftext.h"
 #include "report/layoutloader.h"
 #include "report/viewer.h"
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -67,6 +68,19 @@ TEST_F(DemoReportPdf, EveryPageSaysPageXOfY)
         EXPECT_NEAR(count->box.right(), 200, kTolerance);
         EXPECT_NEAR(count->box.top(), 297 - 10 - 6 + 1, kTolerance);
     }
+}
+
+TEST_F(DemoReportPdf, LogoSetOnEveryPageIsStoredOnce)
+{
+    QProcess images;
+    images.start(u"pdfimages"_s, {u"-list"_s, s_dir->filePath(u"demo.pdf"_s)});
+    ASSERT_TRUE(images.waitForFinished(30000));
+    const QStringList rows = QString::fromUtf8(images.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(rows.size(), s_pdf->pageCount);   // one picture shown per page
+    std::set<QString> objects;
+    for (const QString &row : rows)
+        objects.insert(row.simplified().section(u' ', 10, 10));   // the image's object number
+    EXPECT_EQ(objects.size(), 1u);
 }
 
 TEST_F(DemoReportPdf, ElementsSitWhereTheLayoutPutsThem)

@@ -23,12 +23,20 @@ void Element::setValue(const QVariant &value)
     m_hasValue = true;
 }
 
+void Element::setPicture(const QImage &picture)
+{
+    // Handlers load the same logo for every page; keeping the image already
+    // held lets the PDF store it once instead of once per page.
+    if (picture.isNull() || picture != m_picture)
+        m_picture = picture;
+}
+
 bool Element::loadPicture(const QByteArray &encoded)
 {
     QBuffer buffer;
     buffer.setData(encoded);
     QImageReader reader(&buffer);
-    m_picture = reader.read();   // null when unreadable: prints nothing
+    setPicture(reader.read());   // null when unreadable: prints nothing
     return !m_picture.isNull();
 }
 

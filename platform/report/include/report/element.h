@@ -27,7 +27,7 @@ public:
 
     // Image: the picture printed; a null or unreadable picture prints nothing.
     const QImage &picture() const { return m_picture; }
-    void setPicture(const QImage &picture) { m_picture = picture; }
+    void setPicture(const QImage &picture);
     bool loadPicture(const QByteArray &encoded);   // false (and no picture) when not a readable image
     void clearPicture() { m_picture = QImage(); }
 
