@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -273,6 +274,9 @@ TEST_F(FormTest, ReportWindowLayoutAndLanguages)
         EXPECT_EQ(window.B_Sair->text(), QString::fromUtf8(c.sair));
         EXPECT_EQ(window.B_Sair->toolTip(), QString::fromUtf8(c.sairHint));
     }
+
+    EXPECT_TRUE(window.PrintDialog1()->testOption(QAbstractPrintDialog::PrintPageRange));
+    EXPECT_EQ(window.PrintDialog1()->printer(), &window.printer());
 
     QTest::mouseClick(window.B_Sair, Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
