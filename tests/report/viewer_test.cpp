@@ -2,7 +2,9 @@
 #include "report/viewer.h"
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include "pdftext.h"
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -93,6 +95,26 @@ TEST(ReportViewer, NavigationZoomAndStatus)
     // the page (window colour) on the dark background
     EXPECT_EQ(shot.pixel(5, 5), viewer.palette().color(QPalette::Dark).rgb());
     EXPECT_EQ(shot.pixel(shot.width() / 2, 40), viewer.palette().color(QPalette::Base).rgb());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReportViewer, PrintsThePagesItShowsToAFile)
+{
+    auto data = makeDemoData();
+    auto rep = makeDemoReport(*data);
+    report::Viewer viewer;
+    viewer.setReport(rep.get());
+    viewer.generate();
+    QTemporaryDir dir;
+    rep->setShowPrintDialog(false);
+    rep->setTextFileName(dir.filePath(u"preview.pdf"_s));
+    ASSERT_TRUE(viewer.print());   // finishes generation first
+    const PdfText printed = readPdf(dir.filePath(u"preview.pdf"_s));
+    ASSERT_EQ(printed.pageCount, viewer.pageCount());
+    EXPECT_TRUE(printed.pageTexts.back().contains(u"Página %1 de %1"_s.arg(viewer.pageCount())));
 }
 
 } // namespace

@@ -73,8 +73,9 @@ void PageRenderer::render(QPainter &p, const Page &page, int pageCount, double d
     QList<QPointF> positions;
     QGlyphRun run;
     const FontFace *face = nullptr;
+    QString completed;
     for (const TextRun &t : page.texts) {
-        const QString text = page.textOf(t, pageCount);
+        const QString &text = t.pageOfPages ? (completed = page.textOf(t, pageCount)) : t.text;
         if (text.isEmpty())
             continue;
         if (!face || !(face->spec() == t.font)) {
