@@ -38,6 +38,25 @@ TEST(ReportBadInput, UnwritablePdfPathRaisesAClearError)
     EXPECT_FALSE(QFile::exists(dir.filePath(u"x.pdf"_s)));
 }
 
+TEST(ReportBadInput, AHandlerFailingHalfWayLeavesNoDocument)
+{
+    auto data = makeDemoData();
+    auto rep = makeDemoReport(*data);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"half.pdf"_s);
+    int printing = 0;
+    rep->setHandler(u"cabecalhoAntes"_s, [&printing](report::Report &r) {
+        if (r.pageNo() == 1)
+            ++printing;   // 1: counting pass, 2: printing pass
+        if (printing == 2 && r.pageNo() == 2)
+            throw std::runtime_error("logo query failed");
+    });
+    rep->setDeviceType(u"PDFFile"_s);
+    rep->setTextFileName(path);
+    EXPECT_THROW(rep->print(), std::runtime_error);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
 TEST(ReportBadInput, UnreadablePicturePrintsNothingAndSaysNothing)
 {
     auto data = makeDemoData(1);

@@ -25,7 +25,7 @@ void writePdf(Report &report, const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Error(u"The PDF file \"%1\" cannot be written: %2"_s.arg(path, file.errorString()));
-    {
+    try {
         QPdfWriter writer(&file);
         writer.setPageLayout(paperLayout(report.layout().page));
         writer.setResolution(1200);
@@ -36,6 +36,11 @@ void writePdf(Report &report, const QString &path)
             throw Error(u"The PDF file \"%1\" cannot be written"_s.arg(path));
         streamPages(report, passes, writer, painter, pageCount, 1, pageCount);
         painter.end();
+    } catch (...) {
+        // a handler or the data failed half-way: no truncated document stays behind
+        file.close();
+        file.remove();
+        throw;
     }
     file.close();
     if (file.error() != QFileDevice::NoError)
