@@ -28,6 +28,8 @@ QString mensagemDa(const std::exception &error)
 }
 } // namespace
 
+TF_Erro *F_Erro = nullptr;
+
 TF_Erro::TF_Erro(QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::TF_Erro>())
 {

@@ -21,7 +21,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
+
+// Resources of a static library are registered by hand (outside any namespace).
+static void registraRecursos()
+{
+    Q_INIT_RESOURCE(errors);
+}
 
 namespace {
 constexpr int kLarguraBotao = 65;    // px, as every tool bar button of the bases
@@ -29,8 +37,10 @@ constexpr int kLarguraDivisor = 8;   // px
 
 QString instrucao(const QString &recurso)
 {
+    registraRecursos();
     QFile arquivo(recurso);
-    arquivo.open(QIODevice::ReadOnly);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw std::runtime_error("Recurso ausente: " + recurso.toStdString());
     return QString::fromUtf8(arquivo.readAll());
 }
 } // namespace
@@ -113,9 +123,8 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate()
 {
     sEmpresaContabil = NomeDaEmpresa(EmpresaPadrao().toDouble());
     // Both ends of the period are the server's current date.
-    const data::FormatSettings &formato = data::FormatSettings::library();
-    const QString inicio = formato.formatDate(DataServidor().date());
-    const QString fim = formato.formatDate(DataServidor().date());
+    const QString inicio = data::FormatSettings::formatDate(DataServidor().date());
+    const QString fim = data::FormatSettings::formatDate(DataServidor().date());
     sPeriodoContabil = inicio + u" a "_s + fim;
     reabreConsulta();
 }

@@ -46,3 +46,6 @@ private:
     QMenu *PopupMenu1 = nullptr;
     QString sMensagemTecnica;
 };
+
+// The one instance, created at load time and reused for every error.
+extern TF_Erro *F_Erro;
