@@ -11,3 +11,8 @@ inline void ensureFormTestApplication()
     ui::Application::instance().ensureGuiApplication();
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 }
+
+// Base of fixtures whose members are widgets: the application comes first.
+struct FormTestApplication {
+    FormTestApplication() { ensureFormTestApplication(); }
+};

@@ -30,7 +30,7 @@ TEST(TNumEditParse, ReadsTypedTextAsNumbers)
     EXPECT_FALSE(std::signbit(TNumEdit::ParseText(QStringLiteral("-0"))));
 }
 
-class NumEditTest : public ::testing::Test {
+class NumEditTest : public ::testing::Test, FormTestApplication {
 protected:
     void SetUp() override
     {
@@ -141,6 +141,21 @@ TEST_F(NumEditTest, EnteringShowsThePlainNumberLeavingPaintsItFormatted)
     // A text left equal to the control's name reads 0.
     edit->setText(QStringLiteral("edtValor"));
     EXPECT_EQ(edit->GetValue(), 0);
+}
+
+TEST_F(NumEditTest, UnfocusedItPaintsTheFormattedValueNotTheText)
+{
+    // Two unfocused edits whose texts differ but whose values are equal look the same.
+    auto paint = [](const QString &text, bool separator) {
+        TNumEdit e;
+        e.resize(120, 24);
+        e.SetShowSeparator(separator);
+        e.setText(text);
+        return e.grab().toImage();
+    };
+    EXPECT_EQ(paint(QStringLiteral("1234,5"), true), paint(QStringLiteral("1.234,50"), true));
+    EXPECT_EQ(paint(QStringLiteral("x1234,5"), false), paint(QStringLiteral("1234,50"), false));
+    EXPECT_NE(paint(QStringLiteral("1234,5"), true), paint(QStringLiteral("1234,5"), false));
 }
 
 TEST_F(NumEditTest, LeavingOutOfRangeKeepsTheFocus)

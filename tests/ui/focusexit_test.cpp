@@ -13,7 +13,7 @@
 
 namespace {
 
-class ExitEvent : public ::testing::Test {
+class ExitEvent : public ::testing::Test, TestApplication {
 protected:
     void SetUp() override
     {

@@ -21,7 +21,7 @@ QString writeTable(QTemporaryFile &file, const char *json)
     return file.fileName();
 }
 
-class Language : public ::testing::Test {
+class Language : public ::testing::Test, TestApplication {
 protected:
     void SetUp() override
     {

@@ -11,3 +11,8 @@ inline void ensureTestApplication()
         new QApplication(argc, argv);
     }
 }
+
+// Base of fixtures whose members are widgets: the application comes first.
+struct TestApplication {
+    TestApplication() { ensureTestApplication(); }
+};
