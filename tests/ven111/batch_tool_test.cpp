@@ -19,8 +19,8 @@ TEST(BatchToolArguments, RefusedWithAClearMessage)
     };
     const Case cases[] = {
         {{}, 2, u"Falta --db"_s},
-        {{u"--db"_s, db, u"--empresa"_s, u"1"_s} + period + pdf, 2, u"Falta --user"_s},
-        {{u"--db"_s, db, u"--user"_s, u"demo"_s} + period + pdf, 2, u"Falta --empresa"_s},
+        {QStringList{u"--db"_s, db, u"--empresa"_s, u"1"_s} + period + pdf, 2, u"Falta --user"_s},
+        {QStringList{u"--db"_s, db, u"--user"_s, u"demo"_s} + period + pdf, 2, u"Falta --empresa"_s},
         {base + QStringList{u"--ate"_s, u"31/03/2024"_s} + pdf, 1, u"Informe a Data do Faturamento!"_s},
         {base + QStringList{u"--de"_s, u"01/04/2024"_s, u"--ate"_s, u"31/03/2024"_s} + pdf, 1,
          u"Data Inicial do Faturamento não pode ser maior que a final!"_s},

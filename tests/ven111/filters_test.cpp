@@ -41,13 +41,14 @@ TEST(OverallRate, RoundsHalfAwayFromZeroInBrazilianNotation)
         {1234.50, 100000.00, u"1,23"_s},    // 1.2345 %
         {125.0, 100000.0, u"0,13"_s},       // exactly 0.125 %
         {-125.0, 100000.0, u"-0,13"_s},     // halves away from zero below zero too
-        {1.005, 100.0, u"1,01"_s},          // 1.005 is not 1.00499... here
+        {1.005, 100.0, u"1,01"_s},          // the decimal 1.005, not the binary 1.00499...
         {250000.0, 10000.0, u"2.500,00"_s}, // thousands separator
         {0.0, 5000.0, u"0,00"_s},           // printed also when zero
         {10.0, 0.0, QString()},              // nothing received: no rate
     };
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
     for (const Case &c : cases)
-        EXPECT_EQ(formatOverallRate(c.commission, c.received), c.text) << c.commission << " / " << c.received;
+        EXPECT_EQ(formatOverallRate(c.commission, c.received, brazil), c.text) << c.commission << " / " << c.received;
 }
 
 TEST(FilterDates, RefusedInTheWindowsOrder)

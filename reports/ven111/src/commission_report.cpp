@@ -1,10 +1,13 @@
 #include "ven111/commission_report.h"
 #include "ven111/overall_rate.h"
+#include "ven111/statements.h"
 
 #include "data/database_routines.h"
 #include "db/connection.h"
 #include "db/database.h"
 #include "ui/dateformat.h"
+
+#include <algorithm>
 
 namespace ven111 {
 
@@ -24,8 +27,11 @@ CommissionReport::CommissionReport(QObject *parent)
     , m_rows(m_queries.Q_Relatorio())
     , m_summary(m_queries.QResumo())
 {
-    statementLines(QStringLiteral("q_empresa"));   // makes sure the resources are registered
+    ensureResources();
     m_report.loadLayout(layoutResource);
+    // The report's numbers are written in the Brazilian notation.
+    m_report.setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    connect(&m_report, &report::Report::pageGenerated, this, [this](int pageNo) { m_pageCount = std::max(m_pageCount, pageNo); });
     m_report.setPipeline(QStringLiteral("BDERelatorio"), &m_rows);
     m_report.setPipeline(QStringLiteral("BDEResumo"), &m_summary);
     m_report.setHandler(QStringLiteral("ppHeaderBand1BeforePrint"),
@@ -38,11 +44,12 @@ CommissionReport::CommissionReport(QObject *parent)
 
 CommissionReport::~CommissionReport() = default;
 
-void CommissionReport::open(const Filters &filters)
+TeamList CommissionReport::open(const Filters &filters)
 {
     const TeamList teams = m_queries.open(filters);
     setTeamsText(teams.header);
     m_aliquotasField = -1;   // the columns are read again after each opening
+    return teams;
 }
 
 void CommissionReport::setHeaderTexts(const HeaderTexts &texts)
@@ -60,8 +67,9 @@ int CommissionReport::writePdf(const QString &path)
     m_report.setDeviceType(QStringLiteral("PDFFile"));
     m_report.setTextFileName(path);
     m_report.setShowPrintDialog(false);
+    m_pageCount = 0;
     m_report.print();
-    return m_report.pageCount();
+    return m_pageCount;
 }
 
 QString CommissionReport::periodText(const QDate &from, const QDate &to)
@@ -98,7 +106,8 @@ void CommissionReport::ppSummaryBand2BeforePrint(report::Report &report)
 {
     const double commission = report.element(QStringLiteral("ppDBCalcTotalComissao")).value().toDouble();
     const double received = report.element(QStringLiteral("ppDBCalcTotalRecebido")).value().toDouble();
-    report.element(QStringLiteral("ppVariableAliquotaComissaoGeral")).setText(formatOverallRate(commission, received));
+    report.element(QStringLiteral("ppVariableAliquotaComissaoGeral"))
+        .setText(formatOverallRate(commission, received, report.locale()));
 }
 
 } // namespace ven111

@@ -1,23 +1,15 @@
 #include "ven111/overall_rate.h"
-#include "ven111/number_format.h"
 
-#include <cmath>
+#include "report/numberformat.h"
 
 namespace ven111 {
 
-double roundRate(double percent)
-{
-    // Twelve significant digits are far beyond what a rate carries and far
-    // above the error of one division, so the decimal value is recovered.
-    const double cents = QString::number(percent * 100.0, 'g', 12).toDouble();
-    return std::round(cents) / 100.0;   // std::round: halves away from zero
-}
-
-QString formatOverallRate(double commission, double received)
+QString formatOverallRate(double commission, double received, const QLocale &locale)
 {
     if (received == 0.0)
         return {};
-    return formatNumber(roundRate(commission / received * 100.0), 2);
+    // The mask rounds on the decimal value, halves away from zero.
+    return report::formatNumber(commission / received * 100.0, QStringLiteral("#,##0.00"), locale);
 }
 
 } // namespace ven111

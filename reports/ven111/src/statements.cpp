@@ -36,10 +36,15 @@ QStringList readLines(const QString &name, int depth)
 
 } // namespace
 
+void ensureResources()
+{
+    static const bool ready = (initVen111Resources(), true);
+    Q_UNUSED(ready);
+}
+
 QStringList statementLines(const QString &name)
 {
-    static const bool resourcesReady = (initVen111Resources(), true);
-    Q_UNUSED(resourcesReady);
+    ensureResources();
     return readLines(name, 0);
 }
 

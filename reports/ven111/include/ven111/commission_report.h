@@ -29,7 +29,7 @@ public:
 
     // Runs the queries for the filters (see CommissionQueries::open) and puts
     // the chosen teams into the header.
-    void open(const Filters &filters);
+    TeamList open(const Filters &filters);
     void setHeaderTexts(const HeaderTexts &texts);
     void setTeamsText(const QString &teams);
 
@@ -50,6 +50,7 @@ private:
     report::QueryPipeline<db::Query> m_summary;
     HeaderTexts m_header;
     int m_aliquotasField = -1;
+    int m_pageCount = 0;
 };
 
 } // namespace ven111

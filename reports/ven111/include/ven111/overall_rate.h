@@ -1,15 +1,12 @@
 #pragma once
+#include <QLocale>
 #include <QString>
 
 namespace ven111 {
 
 // Commission over received value in percent, rounded to two decimals with
-// halves away from zero, "#,##0.00" with Brazilian separators. Empty when
-// nothing was received: the rate has no value then.
-QString formatOverallRate(double commission, double received);
-
-// Rounds to two decimals, halves away from zero, after dropping the binary
-// noise of the division (1.2345 must not become 1.23449999...).
-double roundRate(double percent);
+// halves away from zero and written "#,##0.00" in the locale's notation.
+// Empty when nothing was received: the rate has no value then.
+QString formatOverallRate(double commission, double received, const QLocale &locale);
 
 } // namespace ven111

@@ -9,4 +9,8 @@ namespace ven111 {
 // layers that two statements share are written once.
 QStringList statementLines(const QString &name);
 
+// Registers the report's resources (statements and layout) once; a static
+// library's resources register only when named from its code.
+void ensureResources();
+
 } // namespace ven111
