@@ -175,6 +175,14 @@ TEST_F(PreviewTest, KeyboardNavigationInThePageField)
         QTest::mouseClick(preview.SpeedButton3, Qt::LeftButton);
         EXPECT_EQ(preview.NumEdit1->text(), QStringLiteral("1"));
 
+        // Three-digit pages fit in the field, which does not scroll.
+        preview.NumEdit1->selectAll();
+        QTest::keyClicks(preview.NumEdit1, QStringLiteral("100"));
+        EXPECT_EQ(preview.NumEdit1->text(), QStringLiteral("100"));
+        key(preview, Qt::Key_Return);
+        EXPECT_EQ(viewer->absolutePageNo(), last);
+        QTest::mouseClick(preview.SpeedButton3, Qt::LeftButton);
+
         // A pasted page that is not a whole number is an error; the view stays.
         preview.NumEdit1->setText(QStringLiteral("2,5"));
         key(preview, Qt::Key_Return);

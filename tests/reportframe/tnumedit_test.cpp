@@ -94,6 +94,21 @@ TEST_F(NumEditTest, KeyFilter)
     }
 }
 
+TEST_F(NumEditTest, TheTextDoesNotScrollPastTheControlsWidth)
+{
+    other->setFixedWidth(40);
+    other->setFocus();
+    other->SetDecimals(0);
+    other->selectAll();
+    const int before = ui::beepCount();
+    QTest::keyClicks(other, QStringLiteral("12345678901234567890"));
+    const int typed = int(other->text().size());
+    EXPECT_GT(typed, 0);
+    EXPECT_LT(typed, 20);
+    EXPECT_EQ(ui::beepCount() - before, 20 - typed);
+    EXPECT_EQ(other->text(), QStringLiteral("12345678901234567890").left(typed));
+}
+
 TEST_F(NumEditTest, BackspaceAndClipboardKeysInAFullDecimalPart)
 {
     edit->setText(QStringLiteral("3,14"));
