@@ -26,6 +26,7 @@ TEST_F(CApi, OpenExecErrorClose)
     EXPECT_STREQ(nordadb_last_error(h), "ORA-00942: table or view does not exist");
     EXPECT_EQ(nordadb_exec(h, "select 1/0 from dual"), -1);
     EXPECT_STREQ(nordadb_last_error(h), "ORA-01476: divisor is equal to zero");
+    EXPECT_EQ(nordadb_exec(h, "commit"), 0);   // nothing to commit is no error, as in Oracle
     EXPECT_EQ(nordadb_exec(h, "delete t where x = 1"), 0);
     EXPECT_STREQ(nordadb_last_error(h), "");
     nordadb_close(h);

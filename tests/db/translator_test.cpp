@@ -40,6 +40,8 @@ TEST(Translator, RewritesStatements)
         {"select a from t where b = ''", "select a from t where b = NULL"},
         {"select a from t minus select a from u", "select a from t EXCEPT select a from u"},
         {"select max(a) from t", "select max(a) \"MAX(A)\" from t"},
+        {"select case when a = 1 then 'x' end, b + 1 from t",
+         "select case when a = 1 then 'x' end \"CASE WHEN A=1 THEN 'x' END\", b + 1 \"B+1\" from t"},
         // strings, quoted identifiers and comments are left as they are
         {"select 'a || b / c order by sysdate' s, \"user\" from t -- user || sysdate\n/* norda.x / y */",
          "select 'a || b / c order by sysdate' s, \"user\" from t -- user || sysdate\n/* norda.x / y */"},

@@ -263,9 +263,14 @@ private:
             if (aliased)
                 return;
         }
+        // The text upper case, blanks kept only where two words would merge.
+        auto wordLike = [this](int p) { return at(p).kind != TokenKind::Op; };
         QString heading;
-        for (int p = first; p <= last; ++p)
+        for (int p = first; p <= last; ++p) {
+            if (p > first && wordLike(p - 1) && wordLike(p) && m_sig[p] > m_sig[p - 1] + 1)
+                heading += u' ';
             heading += at(p).kind == TokenKind::String ? at(p).original : at(p).original.toUpper();
+        }
         if (!m_keepCase.contains(heading))
             m_keepCase.append(heading);
         QString quoted = heading;

@@ -3,6 +3,7 @@
 #include "db/error.h"
 #include "db/server.h"
 #include "sqlite_errors.h"
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
@@ -126,6 +127,12 @@ int runToCompletion(Connection::Impl &c, const sql::Translation &translation, co
         throw notConnected();
     int changes = 0;
     if (translation.kind == sql::Translation::Kind::Statement) {
+        // Oracle commits or rolls back nothing without an error; every
+        // statement here commits itself unless the caller opened a transaction.
+        static const QRegularExpression endTransaction(u"^(COMMIT|ROLLBACK)(\\s+WORK)?$"_s,
+                                                       QRegularExpression::CaseInsensitiveOption);
+        if (sqlite3_get_autocommit(c.db) && endTransaction.match(translation.statements.front()).hasMatch())
+            return 0;
         runOne(c, translation.statements.front(), params, changes);
         return changes;
     }
