@@ -2,12 +2,23 @@
 
 #include <ui/messagebox.h>
 
+#ifdef NORDA_PLUGIN_WITH_ERRORS
+#include <errors/tf_erro.h>
+#endif
+
 namespace plugin {
 
 ui::Application::ExceptionHook libraryExceptionHook()
 {
-    // Until the error dialog is linked in: the plain error box.
-    return [](QObject *, const std::exception &error) {
+    return [](QObject *sender, const std::exception &error) {
+#ifdef NORDA_PLUGIN_WITH_ERRORS
+        if (F_Erro) {
+            F_Erro->Translate(sender, error);
+            return;
+        }
+#endif
+        // Without the error dialog: the plain error box.
+        (void)sender;
         ui::MessageBox::error(nullptr, ui::exceptionMessage(error));
     };
 }

@@ -1,13 +1,21 @@
 #include "report_window_factory.h"
 
+#ifdef NORDA_PLUGIN_WITH_REPORT_WINDOW
+#include <ven111/tf_rcomissoesfaturamentoliquidacao.h>
+#else
 #include <stdexcept>
+#endif
 
 namespace plugin {
 
-QDialog *createReportWindow(QWidget *)
+QDialog *createReportWindow(QWidget *owner)
 {
-    // The VEN111 window library is not linked into this build yet.
-    throw std::runtime_error("A janela do relatório VEN111 não está disponível.");
+#ifdef NORDA_PLUGIN_WITH_REPORT_WINDOW
+    return new TF_RComissoesFaturamentoLiquidacao(owner);
+#else
+    (void)owner;
+    throw std::runtime_error("A janela do relatório VEN111 não faz parte desta compilação.");
+#endif
 }
 
 } // namespace plugin
