@@ -337,3 +337,44 @@ TEST_F(DemoReportPdf, PrinterToFileAndViewerGiveTheSamePages)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DemoReportPages, ADescriptionLongerThanAPageContinuesOnTheNextPage)
+{
+    auto data = makeDemoData(1);
+    QStringList lines;
+    for (int i = 1; i <= 120; ++i)
+        lines << u"linha-%1"_s.arg(i);
+    data->sales.clear();
+    data->sales.appendRow({u"Região Norte"_s, u"Vendedor 01"_s, lines.join(u'\n'), 1.0, 2.0, qint64(2)});
+    data->sales.appendRow({u"Região Norte"_s, u"Vendedor 01"_s, u"Alcatra depois"_s, 1.0, 2.0, qint64(2)});
+    auto rep = makeDemoReport(*data);
+    const auto pages = rep->generatePages();
+    ASSERT_GE(pages.size(), 2u);
+
+    std::map<QString, int> pageOf;
+    const double footerTop = 297 - 10 - 6;
+    for (const report::Page &p : pages)
+        for (const report::TextRun &t : p.texts) {
+            if (t.text.startsWith(u"linha-"_s) || t.text == u"Alcatra depois"_s) {
+                EXPECT_EQ(pageOf.count(t.text), 0u) << t.text.toStdString();
+                pageOf[t.text] = p.number;
+                EXPECT_LE(t.box.bottom(), footerTop + 0.01) << t.text.toStdString() << " runs into the page footer";
+            }
+        }
+    ASSERT_EQ(pageOf.size(), 121u);   // every line printed once
+    EXPECT_EQ(pageOf[u"linha-1"_s], 1);
+    EXPECT_EQ(pageOf[u"linha-120"_s], 2);
+    EXPECT_EQ(pageOf[u"Alcatra depois"_s], 2);
+    // the counting pass cuts the same way: the PDF's "de N" is its page count
+    QTemporaryDir dir;
+    rep->setDeviceType(u"PDFFile"_s);
+    rep->setTextFileName(dir.filePath(u"long.pdf"_s));
+    rep->print();
+    const PdfText pdf = readPdf(dir.filePath(u"long.pdf"_s));
+    ASSERT_EQ(pdf.pageCount, int(pages.size()));
+    EXPECT_TRUE(pdf.pageTexts.back().contains(u"Página %1 de %1"_s.arg(pdf.pageCount)));
+}
+
+} // namespace

@@ -400,6 +400,8 @@ std::optional<Engine::Fragment> Engine::makeBand(const BandDef &def, Run &run, c
     prepared.clear();
 
     double height = std::min(def.height, slice.to) - slice.from;
+    std::vector<std::pair<double, double>> spans;
+    bool stretches = false;
     for (const ElementDef &e : def.elements) {
         if (e.top < slice.from - kEpsilon || e.top >= slice.to - kEpsilon || e.type == ElementType::SubReport)
             continue;
@@ -412,15 +414,23 @@ std::optional<Engine::Fragment> Engine::makeBand(const BandDef &def, Run &run, c
         if (e.wordWrap && !p.text.isEmpty()) {
             const FontFace &face = FontCache::face(e.font);
             p.lines = wrapText(p.text, face, e.width);
-            const double textHeight = p.lines.size() * face.lineHeight() * kMmPerPt;
+            const double lineHeight = face.lineHeight() * kMmPerPt;
+            const double textHeight = p.lines.size() * lineHeight;
             const double below = std::max(0.0, def.height - (e.top + e.height));
             height = std::max(height, e.top - slice.from + textHeight + below);
+            for (int i = 0; i < p.lines.size(); ++i)
+                spans.emplace_back(e.top - slice.from + i * lineHeight, e.top - slice.from + (i + 1) * lineHeight);
+            stretches = true;
+        } else if (isTextElement(e.type)) {
+            spans.emplace_back(e.top - slice.from, e.top - slice.from + e.height);
         }
         if (m_collect)
             prepared.push_back(std::move(p));
     }
     Fragment fragment;
     fragment.height = std::max(0.0, height);
+    if (stretches && fragment.height > m_bodyHeight)
+        fragment.textSpans = std::move(spans);
     if (!m_collect)
         return fragment;
 
@@ -528,12 +538,94 @@ void Engine::place(Fragment fragment)
 {
     if (!m_page)
         openPage();
+    if (m_y + fragment.height > m_bodyBottom + kEpsilon && !fragment.textSpans.empty()) {
+        // taller than a page: what fits here, the rest on the next pages
+        const double cut = cutPosition(fragment, m_bodyBottom - m_y);
+        if (cut > kEpsilon) {
+            Fragment rest = splitAt(fragment, cut);
+            append(fragment, m_y);
+            closePage();
+            openPage();
+            place(std::move(rest));
+            return;
+        }
+    }
     if (m_y + fragment.height > m_bodyBottom + kEpsilon && m_y > m_bodyTop + kEpsilon) {
         closePage();
         openPage();
+        place(std::move(fragment));
+        return;
     }
     append(fragment, m_y);
     m_y += fragment.height;
+}
+
+double Engine::cutPosition(const Fragment &fragment, double available)
+{
+    double best = 0;
+    auto straddled = [&](double c) {
+        for (const auto &[a, b] : fragment.textSpans)
+            if (a < c - kEpsilon && b > c + kEpsilon)
+                return true;
+        return false;
+    };
+    for (const auto &[a, b] : fragment.textSpans)
+        for (double c : {a, b})
+            if (c > best && c <= available + kEpsilon && !straddled(c))
+                best = c;
+    return best;
+}
+
+Engine::Fragment Engine::splitAt(Fragment &fragment, double cut)
+{
+    Fragment rest;
+    rest.height = fragment.height - cut;
+    for (const auto &[a, b] : fragment.textSpans)
+        if (b > cut + kEpsilon)
+            rest.textSpans.emplace_back(a - cut, b - cut);
+    fragment.height = cut;
+    fragment.textSpans.clear();
+
+    Page &head = fragment.items;
+    Page &tail = rest.items;
+    auto moveBelow = [cut](auto &from, auto &to, auto top, auto shift) {
+        auto keep = from.begin();
+        for (auto it = from.begin(); it != from.end(); ++it) {
+            if (top(*it) >= cut - kEpsilon) {
+                shift(*it);
+                to.push_back(std::move(*it));
+            } else {
+                *keep++ = std::move(*it);
+            }
+        }
+        from.erase(keep, from.end());
+    };
+    moveBelow(head.texts, tail.texts, [](const TextRun &t) { return t.box.top(); },
+              [cut](TextRun &t) { t.box.translate(0, -cut); });
+    moveBelow(head.rects, tail.rects, [](const RectItem &r) { return r.rect.top(); },
+              [cut](RectItem &r) { r.rect.translate(0, -cut); });
+    moveBelow(head.images, tail.images, [](const ImageItem &i) { return i.box.top(); },
+              [cut](ImageItem &i) { i.box.translate(0, -cut); });
+    // lines crossing the cut continue on the next page
+    std::vector<LineItem> kept;
+    for (LineItem &l : head.lines) {
+        const double top = std::min(l.line.y1(), l.line.y2());
+        const double bottom = std::max(l.line.y1(), l.line.y2());
+        if (top >= cut - kEpsilon) {
+            l.line.translate(0, -cut);
+            tail.lines.push_back(l);
+        } else if (bottom > cut + kEpsilon) {
+            LineItem lower = l;
+            lower.line = QLineF(l.line.x1(), 0, l.line.x2(), bottom - cut);
+            tail.lines.push_back(lower);
+            l.line = QLineF(l.line.x1(), top, l.line.x2(), cut);
+            kept.push_back(l);
+        } else {
+            kept.push_back(l);
+        }
+    }
+    head.lines = std::move(kept);
+    return rest;
 }
 
 void Engine::placeBlock(std::vector<Fragment> block)

@@ -35,7 +35,12 @@ private:
     struct Fragment {
         double height = 0;
         Page items;               // y relative to the band's top
+        // Vertical extents of the band's texts, kept in both passes, for
+        // bands that stretch: where such a band may be cut between pages.
+        std::vector<std::pair<double, double>> textSpans;
     };
+    static double cutPosition(const Fragment &fragment, double available);
+    static Fragment splitAt(Fragment &fragment, double cut);
     struct Run;
 
     bool step();
