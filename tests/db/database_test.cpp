@@ -124,6 +124,23 @@ TEST_F(DatabaseRules, MissingDatabaseFileIsAnErrorAndIsNotCreated)
     EXPECT_TRUE(errorOf([] { db::Database none(u"Data_Base"_s); none.open(); }).contains(u"SERVER NAME"_s));
 }
 
+TEST_F(DatabaseRules, QueryOutlivesItsDatabase)
+{
+    db::Query executed, opened;
+    {
+        db::Database database(u"Data_Base"_s);
+        database.setParams(ownParams());
+        executed.setSql(u"create table t (x integer)"_s);
+        executed.execSql();
+        opened.setSql(u"select x from t"_s);
+        opened.open();
+    }
+    EXPECT_FALSE(opened.active());
+    executed.close();   // nothing left pointing at the destroyed component
+    opened.close();
+    EXPECT_EQ(errorOf([&] { opened.open(); }), u"Unknown database: Data_Base"_s);
+}
+
 TEST_F(DatabaseRules, HandleClosedByItsOwnerGivesLostConnection)
 {
     db::Connection *host = session.openConnection(u"sqlite"_s, file(), u"host"_s);

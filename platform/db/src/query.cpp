@@ -180,9 +180,10 @@ struct Query::Impl {
         return index < int(rows.size());
     }
 
-    Connection &connect()
+    // The alias's database, connected by itself when it holds no handle.
+    Connection &connect(Database *&db)
     {
-        Database *db = Database::findByAlias(alias);
+        db = Database::findByAlias(alias);
         if (!db)
             throw Error(u"Unknown database: %1"_s.arg(alias));
         if (!db->connected())
@@ -190,8 +191,6 @@ struct Query::Impl {
         Connection *handle = db->handle();
         if (!handle)
             throw notConnected();
-        database = db;
-        connection = handle;
         return *handle;
     }
 
@@ -269,7 +268,8 @@ void Query::open()
 {
     close();
     const QString text = sqlText();
-    Connection &connection = d->connect();
+    Database *database = nullptr;
+    Connection &connection = d->connect(database);
     if (sql::parseSetRole(text))
         throw Error(u"Error creating cursor handle: the statement returns no rows"_s);
     const auto translation = sql::cachedTranslation(text);
@@ -282,6 +282,7 @@ void Query::open()
         throw Error(u"Error creating cursor handle: the statement returns no rows"_s);
     }
     bindParameters(s, &d->params);
+    d->connection = &connection;
     d->cursor = s;
     d->fields.resize(columns);
     for (int c = 0; c < columns; ++c) {
@@ -294,6 +295,8 @@ void Query::open()
     try {
         d->fetch(kFirstChunk);
     } catch (...) {
+        d->releaseCursor();
+        d->connection = nullptr;
         d->fields.clear();
         d->rows.clear();
         throw;
@@ -307,6 +310,7 @@ void Query::open()
             row[c] = typed(row[c], f.m_type);
     }
     d->active = true;
+    d->database = database;
     d->database->registerQuery(this);
     d->current = 0;
     d->bof = true;
@@ -318,7 +322,8 @@ void Query::execSql()
 {
     close();
     const QString text = sqlText();
-    Connection &connection = d->connect();
+    Database *database = nullptr;
+    Connection &connection = d->connect(database);
     if (const auto role = sql::parseSetRole(text)) {
         enableRole(connection, *role);
         d->rowsAffected = 0;
