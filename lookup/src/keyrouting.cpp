@@ -63,4 +63,13 @@ void routeEnter(QAction *action, const QList<QWidget *> &widgets)
         w->installEventFilter(new EnterRouter(action, w));
 }
 
+void installLookupMenus(QWidget *form, QWidget *grid, const LookupMenus &menus,
+                        QWidget *panelMenuOwner, const QList<QWidget *> &enterSearches)
+{
+    attachContextMenu(form, {menus.search, nullptr, menus.ok, menus.cancel});
+    attachContextMenu(grid, {menus.search, nullptr, menus.ok, menus.cancel});
+    attachContextMenu(panelMenuOwner, {menus.panelSearch});
+    routeEnter(menus.panelSearch, enterSearches);
+}
+
 } // namespace lookup

@@ -22,13 +22,11 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent)
     ui->DBGrid1->horizontalHeader()->setSectionsClickable(true);
     ui->B_Pesquisa->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
 
-    lookup::attachContextMenu(this, {ui->Pesquisar1, nullptr, ui->OK1, ui->Cancela1});
-    lookup::attachContextMenu(ui->DBGrid1, {ui->Pesquisar1, nullptr, ui->OK1, ui->Cancela1});
-    lookup::attachContextMenu(ui->Panel1, {ui->Localizar1});
     // Enter anywhere in the search panel searches instead of confirming.
-    lookup::routeEnter(ui->Localizar1,
-                       {ui->Word_Search, ui->ComboBox1, ui->ComboBox2, ui->B_Pesquisa,
-                        ui->RadioMaiuscula, ui->RadioMinuscula, ui->RadioIdentico});
+    lookup::installLookupMenus(this, ui->DBGrid1,
+                               {ui->Pesquisar1, ui->OK1, ui->Cancela1, ui->Localizar1}, ui->Panel1,
+                               {ui->Word_Search, ui->ComboBox1, ui->ComboBox2, ui->B_Pesquisa,
+                                ui->RadioMaiuscula, ui->RadioMinuscula, ui->RadioIdentico});
 
     connect(ui->B_OK, &QToolButton::clicked, this, [this] { B_OKClick(); });
     connect(ui->B_Cancela, &QToolButton::clicked, this, [this] { B_CancelaClick(); });

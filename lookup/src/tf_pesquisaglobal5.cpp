@@ -21,10 +21,8 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)
     m_engine->setHidesRowIdColumns(true);
     ui->DBGrid1->horizontalHeader()->setSectionsClickable(true);
 
-    lookup::attachContextMenu(this, {ui->Pesquisar1, nullptr, ui->OK1, ui->Cancela1});
-    lookup::attachContextMenu(ui->DBGrid1, {ui->Pesquisar1, nullptr, ui->OK1, ui->Cancela1});
-    lookup::attachContextMenu(ui->Word_Search, {ui->Localizar1});
-    lookup::routeEnter(ui->Localizar1, {ui->Word_Search});
+    lookup::installLookupMenus(this, ui->DBGrid1, {ui->Pesquisar1, ui->OK1, ui->Cancela1, ui->Localizar1},
+                               ui->Word_Search, {ui->Word_Search});
 
     connect(ui->B_OK, &QToolButton::clicked, this, [this] { B_OKClick(); });
     connect(ui->B_Cancela, &QToolButton::clicked, this, [this] { B_CancelaClick(); });

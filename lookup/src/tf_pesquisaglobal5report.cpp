@@ -40,10 +40,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent)
     ui->b_DesmarcarTodos->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
     ui->b_InverterSelecao->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
 
-    lookup::attachContextMenu(this, {ui->Pesquisar1, nullptr, ui->OK1, ui->Cancela1});
-    lookup::attachContextMenu(ui->cxGrid1, {ui->Pesquisar1, nullptr, ui->OK1, ui->Cancela1});
-    lookup::attachContextMenu(ui->Word_Search, {ui->Localizar1});
-    lookup::routeEnter(ui->Localizar1, {ui->Word_Search});
+    lookup::installLookupMenus(this, ui->cxGrid1, {ui->Pesquisar1, ui->OK1, ui->Cancela1, ui->Localizar1},
+                               ui->Word_Search, {ui->Word_Search});
 
     connect(ui->B_OK, &QToolButton::clicked, this, [this] { B_OKClick(); });
     connect(ui->B_Cancela, &QToolButton::clicked, this, [this] { B_CancelaClick(); });

@@ -16,4 +16,16 @@ void attachContextMenu(QWidget *owner, const QList<QAction *> &actions);
 // not fire there) and never reaches the widget as a key press.
 void routeEnter(QAction *action, const QList<QWidget *> &widgets);
 
+// The menus of a lookup window: search (F3), a separator, OK (Enter) and
+// cancel (Esc) on the form and its grid; the search panel's own search on
+// Enter, owned by `panelMenuOwner` and taken first in `enterSearches`.
+struct LookupMenus {
+    QAction *search;
+    QAction *ok;
+    QAction *cancel;
+    QAction *panelSearch;
+};
+void installLookupMenus(QWidget *form, QWidget *grid, const LookupMenus &menus,
+                        QWidget *panelMenuOwner, const QList<QWidget *> &enterSearches);
+
 } // namespace lookup
