@@ -1,0 +1,187 @@
+// The report as the batch tool writes it, read back: the PDF's texts and
+// positions, the rows as CSV, on the hand-worked dataset.
+#include "batch_tool.h"
+#include "commission_fixture.h"
+#include "pdftext.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double margin = 6.35;   // mm
+
+class Ven111ReportOutput : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        database = new testsupport::HostDatabase(testsupport::HostDatabase::Options{.demoData = false, .user = u"ANA"_s});
+        ven111test::fillCommissions(*database);
+    }
+    static void TearDownTestSuite()
+    {
+        delete database;
+        database = nullptr;
+    }
+
+    // Runs the tool for company 1 and March 2024 with extra arguments.
+    ven111test::ToolRun run(const QStringList &extra)
+    {
+        return ven111test::runBatchTool(QStringList{u"--db"_s, database->path(), u"--user"_s, u"ana"_s,
+                                                    u"--empresa"_s, u"1"_s, u"--de"_s, u"01/03/2024"_s,
+                                                    u"--ate"_s, u"31/03/2024"_s} + extra);
+    }
+
+    static QStringList lineTexts(const PdfText &pdf)
+    {
+        QStringList texts;
+        for (const PdfText::Line &line : pdf.lines())
+            texts.append(line.text);
+        return texts;
+    }
+
+    static testsupport::HostDatabase *database;
+};
+testsupport::HostDatabase *Ven111ReportOutput::database = nullptr;
+
+QString fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+TEST_F(Ven111ReportOutput, PdfLinesTotalsAndSummary)
+{
+    const QString pdfPath = ven111test::scratchPath(u"all.pdf"_s);
+    const ven111test::ToolRun tool = run({u"--pdf"_s, pdfPath});
+    ASSERT_EQ(tool.exitCode, 0) << tool.errorText.toStdString();
+    const PdfText pdf = readPdf(pdfPath);
+    ASSERT_EQ(pdf.pageCount, 1);
+    QStringList lines = lineTexts(pdf);
+    ASSERT_FALSE(lines.isEmpty());
+    const QString footer = lines.takeLast();
+    EXPECT_TRUE(footer.startsWith(u"TALMERIX - Software Usuário: ANA "_s)) << footer.toStdString();
+    EXPECT_TRUE(footer.endsWith(u" Pág. 1/1"_s)) << footer.toStdString();
+    const QStringList expected = {
+        u"Relatório Análise Comissões Faturamento x Liquidação"_s,
+        u"Empresa: ( 01) Norda Alimentos S.A."_s,
+        u"Agente: 0 < Todos >"_s,
+        u"Período: 01/03/2024 a 31/03/2024"_s,
+        u"Equipes: < Todas >"_s,
+        u"VEN111"_s,
+        u"Faturado Recebido Comissão"_s,
+        u"Tabela"_s,
+        u"Equipe Agente Qtde Peso Valor Qtde Peso Valor % Valor"_s,
+        // the team and agent names only on their first line
+        u"Equipe 10 1 Antônio Carvalho 10,000 100,00 1.700,00 10,000 100,00 1.000,00 1 2,00 20,00"_s,
+        u"5,000 50,00 1.700,00 5,000 50,00 500,00 1 3,00 15,00"_s,
+        // agent totals: two lines; none after the single-line agents 3 and 4
+        u"15,000 150,00 3.400,00 15,000 150,00 1.500,00 35,00"_s,
+        u"3 Carlos Pereira 4,000 40,00 400,00 4,000 40,00 400,00 1 1,00 4,00"_s,
+        u"4 Diana Lopes 1,000 10,00 0,00 1,000 10,00 0,00 3 2,00 0,00"_s,
+        // team totals after the team's last agent
+        u"20,000 200,00 3.800,00 20,000 200,00 1.900,00 39,00"_s,
+        u"Equipe 20 2 Beatriz Souza 8,000 80,00 600,00 8,000 80,00 500,00 2 2,50 12,50"_s,
+        u"8,000 80,00 600,00 8,000 80,00 500,00 12,50"_s,
+        // summary per price table, most received first; no rate where nothing was received
+        u"Resumo"_s,
+        u"19,000 190,00 3.800,00 19,000 190,00 1.900,00 1 2,05 39,00"_s,
+        u"8,000 80,00 600,00 8,000 80,00 500,00 2 2,50 12,50"_s,
+        u"1,000 10,00 0,00 1,000 10,00 0,00 3 0,00"_s,
+        // overall rate: 51.50 over 2,400.00 = 2.1458 %
+        u"Total Geral: 28,000 280,00 4.400,00 28,000 280,00 2.400,00 2,15 51,50"_s,
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(Ven111ReportOutput, HeaderTextsAtTheirPositions)
+{
+    const QString pdfPath = ven111test::scratchPath(u"header.pdf"_s);
+    ASSERT_EQ(run({u"--pdf"_s, pdfPath}).exitCode, 0);
+    const PdfText pdf = readPdf(pdfPath);
+    struct Case {
+        QString word;      // first word of the text, or last for right-aligned ones
+        double edge;       // left edge, or right edge when right-aligned (mm from the band)
+        bool rightAligned;
+        double top, height;
+    };
+    const Case cases[] = {
+        {u"Liquidação"_s, 148.961 + 135.467, true, 8.202, 5.821},
+        {u"Empresa:"_s, 14.821 + 12.436, true, 17.199, 3.704},
+        {u"("_s, 28.839, false, 17.199, 3.704},
+        {u"Agente:"_s, 17.463 + 9.789, true, 21.963, 3.704},
+        {u"Período:"_s, 16.401 + 10.848, true, 26.454, 3.704},
+        {u"01/03/2024"_s, 28.836, false, 26.454, 3.704},
+        {u"Equipes:"_s, 15.875 + 11.377, true, 30.956, 3.704},
+        {u"VEN111"_s, 272.258 + 11.642, true, 33.074, 3.969},
+        {u"Tabela"_s, 243.320 + 11.380 / 2, false, 43.134, 3.704},   // centred: checked by its middle
+    };
+    for (const Case &c : cases) {
+        const PdfWord *word = pdf.find(c.word, 1);
+        ASSERT_TRUE(word) << c.word.toStdString();
+        const QRectF box = word->box.translated(-margin, -margin);
+        const double edge = c.word == u"Tabela"_s ? box.center().x() : c.rightAligned ? box.right() : box.left();
+        EXPECT_NEAR(edge, c.edge, 0.5) << c.word.toStdString();
+        EXPECT_GE(box.top(), c.top - 0.5) << c.word.toStdString();
+        EXPECT_LE(box.bottom(), c.top + c.height + 0.5) << c.word.toStdString();
+    }
+}
+
+TEST_F(Ven111ReportOutput, NothingReceivedPrintsNoOverallRate)
+{
+    const QString pdfPath = ven111test::scratchPath(u"agent4.pdf"_s);
+    const ven111test::ToolRun tool = run({u"--agente"_s, u"4"_s, u"--pdf"_s, pdfPath});
+    ASSERT_EQ(tool.exitCode, 0) << tool.errorText.toStdString();
+    const QStringList lines = lineTexts(readPdf(pdfPath));
+    EXPECT_TRUE(lines.contains(u"Agente: 4 DIANA LOPES"_s)) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(u"Total Geral: 1,000 10,00 0,00 1,000 10,00 0,00 0,00"_s)) << lines.join(u'\n').toStdString();
+}
+
+TEST_F(Ven111ReportOutput, RowsAsCsv)
+{
+    const QString rows = ven111test::scratchPath(u"rows.csv"_s);
+    const QString summary = ven111test::scratchPath(u"summary.csv"_s);
+    const QString xlsx = ven111test::scratchPath(u"rows.xlsx"_s);
+    const ven111test::ToolRun tool = run({u"--equipes"_s, u"20"_s, u"--csv"_s, rows, u"--resumo-csv"_s, summary,
+                                          u"--xlsx"_s, xlsx});
+    ASSERT_EQ(tool.exitCode, 0) << tool.errorText.toStdString();
+    EXPECT_EQ(fileText(rows),
+              u"CODIGO_EQUIPE_VENDA,ID_EQUIPE_VENDA,EQUIPE,CODIGO_REPRESENTANTE,AGENTE,ALIQUOTA_COMISSAO,"
+              "SEQUENCIAL_TABELA_PRECO,NUMERO_TABELA,QUANTIDADE_FATURADO,PESO_FATURADO,VALOR_FATURADO,"
+              "QUANTIDADE_RECEBIDO,PESO_RECEBIDO,VALOR_RECEBIDO,VALOR_COMISSAO,QUANTIDADE_ALIQUOTAS\n"
+              "20,20,Equipe 20,2,2 Beatriz Souza,2.5,12,2,8,80,600,8,80,500,12.5,1\n"_s);
+    EXPECT_EQ(fileText(summary),
+              u"NUMERO_TABELA,QUANTIDADE_FATURADO,PESO_FATURADO,VALOR_FATURADO,QUANTIDADE_RECEBIDO,"
+              "PESO_RECEBIDO,VALOR_RECEBIDO,VALOR_COMISSAO,ALIQUOTA_COMISSAO\n"
+              "2,8,80,600,8,80,500,12.5,2.5\n"_s);
+    QFile workbook(xlsx);
+    ASSERT_TRUE(workbook.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(workbook.read(2) == "PK");   // a zip container
+    EXPECT_TRUE(tool.outputText.contains(u"Consultas: 1 linhas, 1 tabelas de preço"_s)) << tool.outputText.toStdString();
+}
+
+TEST_F(Ven111ReportOutput, CompanyAndAgentCheckedAsTheWindowDoes)
+{
+    struct Case {
+        QStringList arguments;
+        QString message;
+    };
+    const Case cases[] = {
+        {{u"--empresa"_s, u"3"_s}, u"Empresa 3 não disponível para o usuário ANA"_s},     // not allowed
+        {{u"--empresa"_s, u"2"_s}, u"Empresa 2 não disponível para o usuário ANA"_s},     // no sales parameters
+        {{u"--agente"_s, u"99"_s}, u"Representante Inválido! Não Cadastrado no Sistema ou não pertence a esta equipe!"_s},
+        {{u"--de"_s, u"01/01/2023"_s, u"--ate"_s, u"31/01/2023"_s}, u"Não Existe Dados para Exibição"_s},
+    };
+    for (const Case &c : cases) {
+        const QString pdfPath = ven111test::scratchPath(u"refused.pdf"_s);
+        const ven111test::ToolRun tool = run(c.arguments + QStringList{u"--pdf"_s, pdfPath});
+        EXPECT_EQ(tool.exitCode, 1) << c.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(tool.errorText.contains(c.message)) << tool.errorText.toStdString();
+        EXPECT_FALSE(QFile::exists(pdfPath));
+    }
+}
