@@ -1,6 +1,8 @@
 #include "reportframe/tf_print_form5.h"
 #include "reportframe/tf_single_form5.h"
+#include "reportframe/tnumedit.h"
 #include "ui/application.h"
+#include "ui/beep.h"
 #include "ui/focusexit.h"
 #include "ui/languagedispatcher.h"
 
@@ -26,6 +28,7 @@ namespace {
 // The fields a derived window puts on the client area.
 struct Fields {
     QLineEdit *code;
+    TNumEdit *agent;
     QLineEdit *name;
     QPlainTextEdit *notes;
     QTableView *grid;
@@ -37,12 +40,13 @@ Fields addFields(QWidget *clientArea)
     auto *layout = new QVBoxLayout(clientArea);
     Fields f;
     f.code = new QLineEdit(clientArea);
+    f.agent = new TNumEdit(clientArea);
     f.name = new QLineEdit(clientArea);
     f.notes = new QPlainTextEdit(clientArea);
     f.grid = new QTableView(clientArea);
     f.model = new QStandardItemModel(2, 3, f.grid);
     f.grid->setModel(f.model);
-    for (QWidget *w : std::initializer_list<QWidget *>{f.code, f.name, f.notes, f.grid})
+    for (QWidget *w : std::initializer_list<QWidget *>{f.code, f.agent, f.name, f.notes, f.grid})
         layout->addWidget(w);
     return f;
 }
@@ -146,33 +150,38 @@ TEST_F(FormTest, TheFocusedFieldsExitValidationRunsBeforeTheAction)
 {
     ReportWindow window;
     showActive(&window);
-    int actions = 0;
-    window.bindVisualiza([&](QObject *) { ++actions; });
-    QString failure; // empty: the code is valid
-    ui::setExitHandler(window.fields.code, [&] {
-        if (failure == u"abort")
-            ui::abort(); // after its own message box
-        if (!failure.isEmpty())
-            throw std::runtime_error(failure.toStdString());
-    });
+    for (QWidget *field : {static_cast<QWidget *>(window.fields.code),
+                           static_cast<QWidget *>(window.fields.agent)}) {
+        SCOPED_TRACE(field->metaObject()->className());
+        hooked.clear();
+        int actions = 0;
+        window.bindVisualiza([&](QObject *) { ++actions; });
+        QString failure; // empty: the code is valid
+        ui::setExitHandler(field, [&] {
+            if (failure == u"abort")
+                ui::abort(); // after its own message box
+            if (!failure.isEmpty())
+                throw std::runtime_error(failure.toStdString());
+        });
 
-    window.fields.code->setFocus();
-    failure = QStringLiteral("abort");
-    QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
-    EXPECT_EQ(actions, 0);
-    EXPECT_TRUE(window.fields.code->hasFocus());
-    EXPECT_TRUE(hooked.isEmpty());
-    EXPECT_FALSE(window.BotaoClicado());
+        field->setFocus();
+        failure = QStringLiteral("abort");
+        QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
+        EXPECT_EQ(actions, 0);
+        EXPECT_TRUE(field->hasFocus());
+        EXPECT_TRUE(hooked.isEmpty());
+        EXPECT_FALSE(window.BotaoClicado());
 
-    failure = QStringLiteral("invalid code");
-    QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
-    EXPECT_EQ(actions, 0);
-    EXPECT_EQ(hooked, QStringList{QStringLiteral("invalid code")});
+        failure = QStringLiteral("invalid code");
+        QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
+        EXPECT_EQ(actions, 0);
+        EXPECT_EQ(hooked, QStringList{QStringLiteral("invalid code")});
 
-    failure.clear();
-    QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
-    EXPECT_EQ(actions, 1);
-    EXPECT_FALSE(window.fields.code->hasFocus());
+        failure.clear();
+        QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
+        EXPECT_EQ(actions, 1);
+        EXPECT_FALSE(field->hasFocus());
+    }
 }
 
 // Enter behaves the same in both bases.
@@ -207,8 +216,12 @@ TEST_F(FormTest, EnterMovesOnBreaksLinesAndCyclesGridColumns)
         f.code->setFocus();
         f.code->setText(QStringLiteral("12"));
         QTest::keyClick(f.code, Qt::Key_Return);
-        EXPECT_TRUE(f.name->hasFocus());
+        EXPECT_TRUE(f.agent->hasFocus());
         EXPECT_EQ(f.code->text(), QStringLiteral("12"));
+        const int beeps = ui::beepCount();
+        QTest::keyClick(f.agent, Qt::Key_Enter);
+        EXPECT_TRUE(f.name->hasFocus());
+        EXPECT_EQ(ui::beepCount(), beeps); // the numeric edit never saw the key
 
         f.notes->setFocus();
         QTest::keyClicks(f.notes, QStringLiteral("a"));
