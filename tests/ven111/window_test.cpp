@@ -1,0 +1,255 @@
+// The VEN111 filter window driven by keys and clicks on the hand-worked
+// dataset: what it shows, its validations and messages, the team box, the
+// agent check and lookup, preview and print.
+#include "commission_fixture.h"
+
+#include "data/database_routines.h"
+#include "db/connection.h"
+#include "lookup/tf_pesquisaglobal5.h"
+#include "reportframe/tf_preview.h"
+#include "ui/application.h"
+#include "ven111/date_edit.h"
+#include "ven111/tf_rcomissoesfaturamentoliquidacao.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct TestApplication {
+    TestApplication()
+    {
+        ui::Application::instance().ensureGuiApplication();
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    }
+};
+
+// What the modal windows opened by an action showed: the texts of message
+// boxes, "preview" for each preview window, "lookup" for the lookup dialog.
+// Each modal window is handed to `act` and then closed.
+QStringList runWithModals(const std::function<void()> &action,
+                          const std::function<void(QWidget *)> &act = {})
+{
+    QStringList seen;
+    QWidget *last = nullptr;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == last)
+            return;
+        last = modal;
+        if (auto *box = qobject_cast<QMessageBox *>(modal))
+            seen.append(box->text());
+        else if (qobject_cast<TF_Preview *>(modal))
+            seen.append(u"preview"_s);
+        else if (qobject_cast<TF_PesquisaGlobal5 *>(modal))
+            seen.append(u"lookup"_s);
+        else
+            seen.append(QString::fromLatin1(modal->metaObject()->className()));
+        if (act)
+            act(modal);
+        if (QApplication::activeModalWidget() == modal)
+            modal->close();
+    });
+    poll.start();
+    action();
+    poll.stop();
+    return seen;
+}
+
+class Ven111Window : public ::testing::Test, private TestApplication {
+protected:
+    void SetUp() override
+    {
+        ven111test::fillCommissions(hdb);
+        hdb.database();
+        hdb.connection().execute(u"BEGIN NORDA.PKG_NORDA.SET_EMPRESA(1); END;"_s);
+        F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
+        window = std::make_unique<TF_RComissoesFaturamentoLiquidacao>();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        delete F_PesquisaGlobal5;
+    }
+
+    void setPeriod(const QDate &from, const QDate &to)
+    {
+        window->edtDataFatIni->setDate(from);
+        window->edtDataFatFim->setDate(to);
+    }
+    // Modal windows take the activation; focus events need it back.
+    void reactivate()
+    {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    QStringList clickPreview(const std::function<void(QWidget *)> &act = {})
+    {
+        const QStringList seen = runWithModals([&] { QTest::mouseClick(window->B_Visualiza, Qt::LeftButton); }, act);
+        reactivate();
+        return seen;
+    }
+    // Types into the agent field and leaves it.
+    QStringList typeAgent(const QString &text)
+    {
+        window->edtRep->setFocus();
+        window->edtRep->selectAll();
+        QTest::keyClicks(window->edtRep, text);
+        const QStringList seen = runWithModals([&] { window->mmEquipe->setFocus(); });
+        reactivate();
+        return seen;
+    }
+
+    testsupport::HostDatabase hdb{testsupport::HostDatabase::Options{.demoData = false, .user = u"ANA"_s}};
+    std::unique_ptr<TF_RComissoesFaturamentoLiquidacao> window;
+};
+
+} // namespace
+
+TEST_F(Ven111Window, ShowsTheCompaniesAndTodaysServerDate)
+{
+    EXPECT_EQ(window->windowTitle(), u"VEN111 - Relatório Análise Comissões Faturamento x Liquidação"_s);
+    ASSERT_EQ(window->cmbEmpresa->count(), 2);
+    EXPECT_EQ(window->cmbEmpresa->currentText(), u"( 01) Norda Alimentos S.A."_s);
+    EXPECT_EQ(window->cmbEmpresa->itemText(1), u"(###) Filial Cento e Um"_s);
+    const QString today = DataServidor().date().toString(u"dd/MM/yyyy"_s);
+    EXPECT_EQ(window->edtDataFatIni->text(), today);
+    EXPECT_EQ(window->edtDataFatFim->text(), today);
+    EXPECT_EQ(window->lnlEquipeVenda->text(), u"< Todas >"_s);
+    EXPECT_EQ(window->lblRep->text(), u"< Todos >"_s);
+    // Positions of the window's client area, tool bar strip included.
+    EXPECT_EQ(window->cmbEmpresa->mapTo(window.get(), QPoint()), QPoint(130, 71));
+    EXPECT_EQ(window->edtDataFatFim->mapTo(window.get(), QPoint()), QPoint(252, 170));
+}
+
+TEST_F(Ven111Window, ShowReportChecksInOrder)
+{
+    struct Case {
+        QDate from, to;
+        QStringList seen;
+    };
+    const QDate day(2024, 3, 10);
+    const Case cases[] = {
+        {QDate(), day, {u"Informe a Data do Faturamento!"_s}},
+        {day, QDate(), {u"Informe a Data do Faturamento!"_s}},
+        {day.addDays(1), day, {u"Data Inicial do Faturamento não pode ser maior que a final!"_s}},
+        {QDate(2023, 1, 1), QDate(2023, 1, 31), {u"Não Existe Dados para Exibição"_s}},
+        {day, day, {u"preview"_s}},   // one day is a period
+    };
+    for (const Case &c : cases) {
+        setPeriod(c.from, c.to);
+        const bool datesRefused = c.seen.constFirst() != u"Não Existe Dados para Exibição"_s && c.seen.constFirst() != u"preview"_s;
+        EXPECT_EQ(clickPreview(), c.seen) << c.from.toString().toStdString() << " " << c.to.toString().toStdString();
+        if (datesRefused) {
+            EXPECT_FALSE(window->relatorio().queries().Q_Relatorio().active());
+        }
+    }
+    EXPECT_EQ(window->relatorio().queries().Q_Relatorio().recordCount(), 1);
+    EXPECT_EQ(window->relatorio().ppRelatorio().element(u"ppEquipes"_s).text(), u"< Todas >"_s);
+}
+
+TEST_F(Ven111Window, TeamBoxLinesBecomeTheKeyListAndHeader)
+{
+    setPeriod(ven111test::periodStart(), ven111test::periodEnd());
+    window->mmEquipe->setFocus();
+    window->mmEquipe->setPlainText(u"10\n\n 20 \n"_s);
+    window->edtRep->setFocus();
+    EXPECT_EQ(window->lnlEquipeVenda->text(), QString());
+    EXPECT_EQ(clickPreview(), QStringList{u"preview"_s});
+    EXPECT_EQ(window->equipesCabecalho(), u"10, 20"_s);
+    EXPECT_EQ(window->relatorio().ppRelatorio().element(u"ppEquipes"_s).text(), u"10, 20"_s);
+    EXPECT_EQ(hdb.scalar(u"select count(*) from norda__clausula_in where chave = 10"_s).toInt(), 2);
+    EXPECT_EQ(window->relatorio().queries().Q_Relatorio().paramByName(u"filtrar_equipe"_s).asInteger(), 1);
+
+    window->mmEquipe->setFocus();
+    window->mmEquipe->setPlainText(u"  \n"_s);
+    window->edtRep->setFocus();
+    EXPECT_EQ(window->lnlEquipeVenda->text(), u"<Todas>"_s);
+}
+
+TEST_F(Ven111Window, AgentCheckOnLeavingTheField)
+{
+    struct Case {
+        QString typed;
+        QStringList seen;
+        QString label;
+        double value;
+        bool focusBack;
+    };
+    const Case cases[] = {
+        {u"1"_s, {}, u"ANTÔNIO CARVALHO"_s, 1, false},
+        {u"99"_s, {u"Representante Inválido! Não Cadastrado no Sistema ou não pertence a esta equipe!"_s}, QString(), 0, true},
+        {u"0"_s, {}, u"< Todos >"_s, 0, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(typeAgent(c.typed), c.seen) << c.typed.toStdString();
+        EXPECT_EQ(window->lblRep->text(), c.label) << c.typed.toStdString();
+        EXPECT_EQ(double(window->edtRep->GetValue()), c.value) << c.typed.toStdString();
+        EXPECT_EQ(window->edtRep->hasFocus(), c.focusBack) << c.typed.toStdString();
+    }
+}
+
+TEST_F(Ven111Window, AgentChosenInTheLookupIsCheckedAtOnce)
+{
+    window->edtRep->setFocus();
+    const QStringList seen = runWithModals([&] { QTest::keyClick(window->edtRep, Qt::Key_F3); }, [](QWidget *dialog) {
+        dialog->findChild<QAbstractButton *>(u"B_OK"_s)->click();
+    });
+    EXPECT_EQ(seen, QStringList{u"lookup"_s});
+    const qint64 agent = qint64(window->edtRep->GetValue());
+    ASSERT_NE(agent, 0);
+    EXPECT_EQ(window->lblRep->text(), window->relatorio().queries().agentName(agent, 1).value_or(u"?"_s));
+}
+
+TEST_F(Ven111Window, TeamChosenInTheLookupIsAppended)
+{
+    window->mmEquipe->setPlainText(u"10"_s);
+    window->mmEquipe->setFocus();
+    const QStringList seen = runWithModals([&] { QTest::keyClick(window->mmEquipe, Qt::Key_F3); }, [](QWidget *dialog) {
+        dialog->findChild<QAbstractButton *>(u"B_OK"_s)->click();
+    });
+    EXPECT_EQ(seen, QStringList{u"lookup"_s});
+    const QStringList lines = window->mmEquipe->toPlainText().split(u'\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.first(), u"10"_s);
+    EXPECT_TRUE(lines.last() == u"10"_s || lines.last() == u"20"_s) << lines.last().toStdString();
+}
+
+TEST_F(Ven111Window, PrintButtonPrintsWithoutPreview)
+{
+    setPeriod(ven111test::periodStart(), ven111test::periodEnd());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"printed.pdf"_s);
+    report::Report &report = window->relatorio().ppRelatorio();
+    report.setShowPrintDialog(false);   // the printer is a file here
+    report.setTextFileName(file);
+    EXPECT_EQ(runWithModals([&] { QTest::mouseClick(window->B_Imprime, Qt::LeftButton); }), QStringList());
+    EXPECT_EQ(report.deviceType(), u"Printer"_s);
+    QFile printed(file);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(printed.read(4) == "%PDF");
+}
+
+TEST_F(Ven111Window, SecondClickWhilePreviewingIsRefused)
+{
+    setPeriod(ven111test::periodStart(), ven111test::periodEnd());
+    const QStringList seen = clickPreview([&](QWidget *modal) {
+        if (qobject_cast<TF_Preview *>(modal)) {
+            window->B_Visualiza->click();
+            window->B_Imprime->click();
+        }
+    });
+    EXPECT_EQ(seen, QStringList{u"preview"_s});
+    EXPECT_FALSE(window->BotaoClicado());
+}
