@@ -16,7 +16,7 @@ QString withoutFinalLineBreak(QString text)
 
 } // namespace
 
-QString rewriteSortClause(const QString &statement, const QString &column)
+std::optional<QString> rewriteSortClause(const QString &statement, const QString &column)
 {
     static const QString where = u"where"_s;
     static const QString orderBy = u"order by"_s;
@@ -24,6 +24,8 @@ QString rewriteSortClause(const QString &statement, const QString &column)
     const qsizetype o = statement.indexOf(orderBy, 0, Qt::CaseInsensitive);
     const qsizetype conditionStart = w + where.size() + 1;   // after "where "
     const qsizetype sortStart = o + orderBy.size() + 1;      // after "order by "
+    if (w >= 0 && o >= 0 && o < w)
+        return std::nullopt;
 
     QString base = statement;
     QString condition;
@@ -35,7 +37,7 @@ QString rewriteSortClause(const QString &statement, const QString &column)
         oldSort = withoutFinalLineBreak(statement.mid(sortStart));
         base = statement.left(o);
     } else if (w >= 0 && o >= 0) {
-        condition = statement.mid(conditionStart, qMax<qsizetype>(0, o - conditionStart));
+        condition = statement.mid(conditionStart, o - conditionStart);
         oldSort = withoutFinalLineBreak(statement.mid(sortStart));
         base = statement.left(w);
     }

@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <QStyle>
 #include <db/query.h>
+#include <stdexcept>
 #include <ui/application.h>
 #include <ui/messagebox.h>
 
@@ -145,10 +146,13 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(int column)
                     same->assign(param);
             }
         };
-        const QString field = m_engine->model().fieldName(column);
-        query.setSql(QStringList{lookup::rewriteSortClause(previous, field)});
-        restoreParams();
+        const std::optional<QString> rewritten =
+            lookup::rewriteSortClause(previous, m_engine->model().fieldName(column));
         try {
+            if (!rewritten)
+                throw std::runtime_error("statement not rebuilt");
+            query.setSql(QStringList{*rewritten});
+            restoreParams();
             m_engine->reopen();
         } catch (const std::exception &) {
             ui::MessageBox::error(this, u"Erro no filtro!"_s);

@@ -108,6 +108,9 @@ TEST(RewriteSortClause, TogglesAndKeepsTheCondition)
     };
     for (const Case &c : cases)
         EXPECT_EQ(rewriteSortClause(c.statement, c.column), c.expected) << c.statement.toStdString();
+    // A sorted subquery before the condition: not rebuilt, rather than losing the condition.
+    EXPECT_EQ(rewriteSortClause(u"select * from (select a from t order by a) where a > 1\n"_s, u"A"_s),
+              std::nullopt);
 }
 
 TEST(RewriteSortClause, RepeatedClicksGoAscendingDescendingAscending)
@@ -117,7 +120,7 @@ TEST(RewriteSortClause, RepeatedClicksGoAscendingDescendingAscending)
     const char *expected[] = {" ASC /* ORDER ASC */", " DESC /* ORDER DESC */",
                               " ASC /* ORDER ASC */"};
     for (const char *direction : expected) {
-        statement = rewriteSortClause(statement, u"B"_s) + u'\n';
+        statement = rewriteSortClause(statement, u"B"_s).value_or(QString()) + u'\n';
         EXPECT_TRUE(statement.endsWith(u"order by \"B\""_s + QLatin1StringView(direction) + u'\n'))
             << statement.toStdString();
         EXPECT_EQ(statement.count(u"where a like :WordSearch and b = :b"_s), 1);

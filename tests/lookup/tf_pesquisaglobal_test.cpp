@@ -140,6 +140,10 @@ TEST_F(EarlierLookups, OldestDialogRewriteEdges)
         {"a statement the rewrite breaks comes back",
          u"SELECT codigo AS \"Código\", nome AS \"Somewhere\" FROM norda.itens_ativos_e_inativos"_s,
          u"Erro no filtro!"_s, false},
+        {"a condition after a sorted subquery is never dropped",
+         u"SELECT * FROM (SELECT codigo AS \"Código\", nome AS \"Nome\" FROM norda.item_teste "
+         "ORDER BY codigo) where \"Código\" < 100"_s,
+         u"Erro no filtro!"_s, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -157,7 +161,9 @@ TEST_F(EarlierLookups, OldestDialogRewriteEdges)
             QStringList byName = sorted;
             std::sort(byName.begin(), byName.end());
             EXPECT_EQ(sorted == byName, c.sortedByName);
-            EXPECT_FALSE(dialog.Query().sqlText().contains(u"order by"_s, Qt::CaseInsensitive));
+            if (c.message.isEmpty()) {
+                EXPECT_FALSE(dialog.Query().sqlText().contains(u"order by"_s, Qt::CaseInsensitive));
+            }
         });
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 
 namespace lookup {
 
@@ -9,7 +10,8 @@ namespace lookup {
 // and puts a sort clause on `column`, ascending, or descending when the
 // statement already sorts ascending on it through this same rewrite. When
 // the old sort clause is exactly the quoted column, the result has no sort
-// clause at all.
-QString rewriteSortClause(const QString &statement, const QString &column);
+// clause at all. No result when the first "order by" comes before the first
+// "where" (a sorted subquery): the split would drop the condition.
+std::optional<QString> rewriteSortClause(const QString &statement, const QString &column);
 
 } // namespace lookup
