@@ -1,0 +1,58 @@
+// Not a test: saves pictures of the filter window and of the preview's first
+// page on the seeded demo data, for looking at them.
+//   ven111_screenshots [folder]   (default /tmp/screens)
+#include "testsupport/host_database.h"
+
+#include "db/connection.h"
+#include "lookup/tf_pesquisaglobal5.h"
+#include "reportframe/tf_preview.h"
+#include "ui/application.h"
+#include "ven111/date_edit.h"
+#include "ven111/tf_rcomissoesfaturamentoliquidacao.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"/tmp/screens"_s;
+    QDir().mkpath(folder);
+
+    testsupport::HostDatabase hdb;   // seeded demo data, user DEMO
+    hdb.database();
+    hdb.connection().execute(u"BEGIN NORDA.PKG_NORDA.SET_EMPRESA(1); END;"_s);
+    F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
+    TF_RComissoesFaturamentoLiquidacao window;
+    window.show();
+    QTest::qWaitForWindowExposed(&window);
+    window.edtDataFatIni->setDate(QDate(2025, 12, 1));
+    window.edtDataFatFim->setDate(QDate(2026, 11, 30));
+    window.mmEquipe->setPlainText(u"10\n20"_s);
+    window.edtRep->setFocus();
+    QTest::qWait(50);
+    window.grab().save(folder + u"/ven111_window.png"_s);
+
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *preview = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
+        if (!preview || !preview->Executed())
+            return;
+        poll.stop();
+        preview->resize(1400, 1000);
+        QTest::qWait(200);
+        preview->grab().save(folder + u"/ven111_preview.png"_s);
+        preview->close();
+    });
+    poll.start();
+    QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
+    delete F_PesquisaGlobal5;
+    std::printf("%s/ven111_window.png\n%s/ven111_preview.png\n", qPrintable(folder), qPrintable(folder));
+    return 0;
+}
