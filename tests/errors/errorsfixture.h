@@ -114,6 +114,13 @@ protected:
                descricao);
     }
 
+    // Work-table row number i of a long listing.
+    void trabalhoNumerado(int i)
+    {
+        trabalho(1, QStringLiteral("2026-12-01 00:00:00"), i, QStringLiteral("NF-e"), QString::number(i),
+                 QStringLiteral("Inconsistência %1").arg(i));
+    }
+
     void insere(const QString &tabela, int empresa, const QString &data, int chave, const QString &especie,
                 const QString &documento, const QString &descricao)
     {

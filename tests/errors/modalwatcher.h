@@ -37,13 +37,15 @@ private:
         QPointer<QWidget> target(modal);
         // Run outside the timer's slot so that the action may open modal loops.
         Action action = m_next < m_actions.size() ? m_actions[m_next++] : Action();
-        QTimer::singleShot(0, modal, [target, action] {
+        QTimer::singleShot(0, &m_timer, [this, target, action] {
             if (!target)
                 return;
             if (action)
                 action(target);
             else
                 target->close();
+            // The action has closed it: a reused dialog shown again is a new showing.
+            m_handled.removeAll(target);
         });
     }
 
