@@ -30,7 +30,8 @@ int main(int argc, char *argv[])
     F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
     TF_RComissoesFaturamentoLiquidacao window;
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
     window.edtDataFatIni->setDate(QDate(2025, 12, 1));
     window.edtDataFatFim->setDate(QDate(2026, 11, 30));
     window.mmEquipe->setPlainText(u"10\n20"_s);

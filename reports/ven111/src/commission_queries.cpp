@@ -29,14 +29,14 @@ bool CommissionQueries::locateCompany(qint64 company)
     return false;
 }
 
-qint64 CommissionQueries::currentCompany() const
+qint64 CommissionQueries::currentCompany()
 {
-    return const_cast<db::Query &>(m_empresa).fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger();
+    return m_empresa.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger();
 }
 
-QString CommissionQueries::currentCompanyText() const
+QString CommissionQueries::currentCompanyText()
 {
-    return const_cast<db::Query &>(m_empresa).fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString();
+    return m_empresa.fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString();
 }
 
 TeamList CommissionQueries::writeTeamList(const QString &teamText)

@@ -94,7 +94,6 @@ void TF_RComissoesFaturamentoLiquidacao::refuse(const QString &message)
 
 void TF_RComissoesFaturamentoLiquidacao::MontarListaEquipes()
 {
-    v_equipes_cabecalho.clear();
     v_equipes_cabecalho = m_relatorio.queries().writeTeamList(mmEquipe->toPlainText()).header;
     m_relatorio.setTeamsText(v_equipes_cabecalho);
 }

@@ -29,8 +29,8 @@ public:
     // row) when the user may not see it.
     bool locateCompany(qint64 company);
     // CODIGO_EMPRESA and the shown text of the company list's current row.
-    qint64 currentCompany() const;
-    QString currentCompanyText() const;
+    qint64 currentCompany();
+    QString currentCompanyText();
 
     // Rebuilds key list 10 from the team box's text.
     TeamList writeTeamList(const QString &teamText);
