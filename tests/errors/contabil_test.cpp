@@ -221,7 +221,7 @@ TEST_F(ContabilTest, PrintFailureOverTheListingShowsTheErrorDialog)
 TEST_F(ContabilTest, GridCutsTheDescriptionAndTheReportPrintsItWhole)
 {
     const QString longa = descricaoLonga(60);   // 659 characters
-    trabalho(7, u"2026-12-03 00:00:00"_s, 55, u"NF-e"_s, u"000999"_s, longa);
+    trabalho(7, u"2026-12-03 00:00:00"_s, 4711, u"NF-e"_s, u"000999"_s, longa);
     TF_ProcessarContabilizacaoInconsistencia listagem(ui::Application::instance().mainWindow());
 
     QTableView *grade = listagem.cxGrid1();
@@ -245,7 +245,7 @@ TEST_F(ContabilTest, GridCutsTheDescriptionAndTheReportPrintsItWhole)
     const QString texto = textoDoPdf(pdf);
     EXPECT_TRUE(texto.contains(longa)) << texto.toStdString();
     for (const QString &esperado : {u"Relação Inconsistências Contabilização"_s, u"Empresa: <Todas>"_s,
-                                    u"Período: "_s + hoje() + u" a "_s + hoje(), u"03/12/2026"_s, u"000999"_s,
+                                    u"Período: "_s + hoje() + u" a "_s + hoje(), u"03/12/2026 4711 NF-e 000999"_s,
                                     u"Norda - Sistemas Corporativos - RB"_s, u"Emissão: "_s + hoje(),
                                     u"Pag.: 1"_s})
         EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString();
