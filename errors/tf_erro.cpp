@@ -53,7 +53,12 @@ TF_Erro::TF_Erro(QWidget *parent)
             &TF_Erro::Copiarinformaestcnicas1Click);
 }
 
-TF_Erro::~TF_Erro() = default;
+TF_Erro::~TF_Erro()
+{
+    // The hook reads the variable: it must never point at a freed dialog.
+    if (F_Erro == this)
+        F_Erro = nullptr;
+}
 
 QString TF_Erro::mensagemExibida() const
 {
