@@ -63,7 +63,7 @@ const std::vector<QVariant> kRowAgent2 = {s("10"), s("10"), s("Equipe Dez"), 2, 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 std::vector<StatementCase> cases()
 {
-    const QString agentLookup = statementText(QStringLiteral("@ven111_pesquisa_agente"));
+    const QString agentLookup = statementText(QStringLiteral("@ven111:pesquisa_agente"));
     return {
         // Session handover
         {"read_session_rows", QStringLiteral("select * from norda.norda_session where name like '*BDE*%' order by n_value"),
@@ -145,7 +145,7 @@ std::vector<StatementCase> cases()
          {{QStringLiteral("WordSearch"), s("%")}}, {}, {QStringLiteral("CODIGO_REPRESENTANTE"), QStringLiteral("NOME_FANTASIA")},
          {{1, s("Um")}, {2, s("Dois")}, {3, s("Ana")}}},
         // VEN111 filter window
-        {"team_lookup", QStringLiteral("@ven111_pesquisa_equipe"), {}, {}, {s("Código"), s("Descricao")},
+        {"team_lookup", QStringLiteral("@ven111:pesquisa_equipe"), {}, {}, {s("Código"), s("Descricao")},
          {{s("7"), s("Equipe Sete")}, {s("10"), s("Equipe Dez")}}},
         {"agent_lookup", agentLookup, {}, {}, {}, {{1, s("Um"), s("Representante Um Ltda")},
                                                   {2, s("Dois"), s("Representante Dois Ltda")},
@@ -153,18 +153,18 @@ std::vector<StatementCase> cases()
         {"agent_lookup_of_teams", agentLookup + kTeamClause, {},
          {QStringLiteral("INSERT INTO norda__clausula_in (chave, caracter) VALUES (10, '7')")}, {},
          {{3, s("Ana"), s("Ana Representações Ltda")}}},
-        {"agent_check", QStringLiteral("@ven111_verifica_agente"),
+        {"agent_check", QStringLiteral("@ven111:verifica_agente"),
          {{QStringLiteral("codigo_representante"), 2.0}, {QStringLiteral("codigo_empresa"), 1.0}}, {},
          {s("Agente"), s("Descrição"), s("Romaneio"), s("Pedido")}, {{2, s("Representante Dois Ltda"), 200, 2000}}},
-        {"agent_check_other_company", QStringLiteral("@ven111_verifica_agente"),
+        {"agent_check_other_company", QStringLiteral("@ven111:verifica_agente"),
          {{QStringLiteral("codigo_representante"), 3.0}, {QStringLiteral("codigo_empresa"), 1.0}}, {}, {}, {}},
         // VEN111 report statements
-        {"company_list", QStringLiteral("@ven111_empresas"), {}, {},
+        {"company_list", QStringLiteral("@ven111:q_empresa"), {}, {},
          {QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("UF"), QStringLiteral("CIDADE"),
           QStringLiteral("NOME_EMPRESA"), QStringLiteral("FILTRO_DIGITACAO_PEDIDO")},
          {{1, s("( 01) Norda Alimentos S.A."), s("SP"), s("São Paulo - SP"), s("Norda Alimentos S.A."), 1},
           {101, s("(###) Carnes Três Dígitos Ltda"), s("MG"), s("Uberaba - MG"), s("Carnes Três Dígitos Ltda"), 1}}},
-        {"report_rows", QStringLiteral("@ven111_relatorio"), reportParams(1, 0, 0), {},
+        {"report_rows", QStringLiteral("@ven111:q_relatorio"), reportParams(1, 0, 0), {},
          {QStringLiteral("CODIGO_EQUIPE_VENDA"), QStringLiteral("ID_EQUIPE_VENDA"), QStringLiteral("EQUIPE"),
           QStringLiteral("CODIGO_REPRESENTANTE"), QStringLiteral("AGENTE"), QStringLiteral("ALIQUOTA_COMISSAO"),
           QStringLiteral("SEQUENCIAL_TABELA_PRECO"), QStringLiteral("NUMERO_TABELA"), QStringLiteral("QUANTIDADE_FATURADO"),
@@ -172,25 +172,26 @@ std::vector<StatementCase> cases()
           QStringLiteral("PESO_RECEBIDO"), QStringLiteral("VALOR_RECEBIDO"), QStringLiteral("VALOR_COMISSAO"),
           QStringLiteral("QUANTIDADE_ALIQUOTAS")},
          {kRowAgent1Rate2, kRowAgent1Rate3, kRowAgent2}, false, true},
-        {"report_rows_of_agent", QStringLiteral("@ven111_relatorio"), reportParams(1, 2, 0), {}, {}, {kRowAgent2}},
-        {"report_rows_of_listed_team", QStringLiteral("@ven111_relatorio"), reportParams(1, 0, 1),
+        {"report_rows_of_agent", QStringLiteral("@ven111:q_relatorio"), reportParams(1, 2, 0), {}, {}, {kRowAgent2}},
+        {"report_rows_of_listed_team", QStringLiteral("@ven111:q_relatorio"), reportParams(1, 0, 1),
          {QStringLiteral("INSERT INTO norda__clausula_in (chave, caracter) VALUES (10, '10')")}, {},
          {kRowAgent1Rate2, kRowAgent1Rate3, kRowAgent2}, false, true},
-        {"report_rows_of_other_team", QStringLiteral("@ven111_relatorio"), reportParams(1, 0, 1),
+        {"report_rows_of_other_team", QStringLiteral("@ven111:q_relatorio"), reportParams(1, 0, 1),
          {QStringLiteral("INSERT INTO norda__clausula_in (chave, caracter) VALUES (10, '20'), (11, '10')")}, {}, {}},
-        {"report_rows_unfiltered_ignore_key_list", QStringLiteral("@ven111_relatorio"), reportParams(1, 0, 0),
+        {"report_rows_unfiltered_ignore_key_list", QStringLiteral("@ven111:q_relatorio"), reportParams(1, 0, 0),
          {QStringLiteral("INSERT INTO norda__clausula_in (chave, caracter) VALUES (10, '20')")}, {},
          {kRowAgent1Rate2, kRowAgent1Rate3, kRowAgent2}, false, true},
-        {"report_rows_nothing_received", QStringLiteral("@ven111_relatorio"), reportParams(101, 0, 0), {}, {},
+        {"report_rows_nothing_received", QStringLiteral("@ven111:q_relatorio"), reportParams(101, 0, 0), {}, {},
          {{s("10"), s("10"), s("Equipe Dez"), 1, s("1 Um"), 2.0, 11, 1, 3.0, 30.0, 0.0, 3.0, 30.0, 0.0, 0.0, 1}}},
-        {"summary", QStringLiteral("@ven111_resumo"), reportParams(1, 0, 0), {},
+        {"summary", QStringLiteral("@ven111:q_resumo"), reportParams(1, 0, 0), {},
          {QStringLiteral("NUMERO_TABELA"), QStringLiteral("QUANTIDADE_FATURADO"), QStringLiteral("PESO_FATURADO"),
           QStringLiteral("VALOR_FATURADO"), QStringLiteral("QUANTIDADE_RECEBIDO"), QStringLiteral("PESO_RECEBIDO"),
           QStringLiteral("VALOR_RECEBIDO"), QStringLiteral("VALOR_COMISSAO"), QStringLiteral("ALIQUOTA_COMISSAO")},
          {{2, 20.0, 200.0, 2100.0, 20.0, 200.0, 2000.0, 40.0, 2.0},
           {1, 15.0, 150.0, 1380.0, 7.5, 75.0, 650.0, 15.5, 15.5 / 650.0 * 100.0}}},
-        {"summary_nothing_received", QStringLiteral("@ven111_resumo"), reportParams(101, 0, 0), {}, {}, {}, false, false,
-         {}, s("ORA-01476")},
+        // Nothing received for a price table: an empty rate instead of a division by zero.
+        {"summary_nothing_received", QStringLiteral("@ven111:q_resumo"), reportParams(101, 0, 0), {}, {},
+         {{1, 3.0, 30.0, 0.0, 3.0, 30.0, 0.0, 0.0, QVariant()}}},
     };
 }
 #pragma GCC diagnostic pop

@@ -1,6 +1,7 @@
 #include "statement_case.h"
 
 #include "db/query.h"
+#include "ven111/statements.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -10,6 +11,10 @@ QString statementText(const QString &sqlOrFile)
 {
     if (!sqlOrFile.startsWith(u'@'))
         return sqlOrFile;
+    // The report's statements are read from the report itself, not from copies.
+    const QString ven111Prefix = QStringLiteral("@ven111:");
+    if (sqlOrFile.startsWith(ven111Prefix))
+        return ven111::statementLines(sqlOrFile.mid(ven111Prefix.size())).join(u'\n');
     QFile file(QStringLiteral(HOSTDB_STATEMENTS_DIR "/%1.sql").arg(sqlOrFile.mid(1)));
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("missing statement file " + file.fileName().toStdString());
