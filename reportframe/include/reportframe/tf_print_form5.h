@@ -72,6 +72,11 @@ public:
     void exportar_excel2(db::Query &query, const QString &path);
     void exportar_excel(db::Query &query, const QString &path, int columnCount);
     void exportar_relatorio(db::Query &query, report::Report &report, int columnCount);
+    // Opens a workbook for the user: the desktop's application for .xlsx,
+    // else LibreOffice; when neither starts, a warning. Never throws.
+    void AbrirPlanilha(const QString &path);
+    bool AbrirPlanilhaExcel(const QString &path);
+    bool AbrirPlanilhaOpenOffice(const QString &path);
 
     ui::LanguageComponent *siLang_F_Print_Form5 = nullptr;
 
