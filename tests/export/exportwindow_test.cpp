@@ -230,6 +230,7 @@ TEST_F(ExportWindowTest, ExportWindowSavesInTheChosenFormatAndStaysOpen)
 TEST_F(ExportWindowTest, ExportWindowLayoutAndSaveDialog)
 {
     TF_RelatorioExportar exportar;
+    exportar.cxComboFormaExportar->setCurrentIndex(1);   // showing selects "Excel"
     exportar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&exportar));
     EXPECT_EQ(exportar.windowTitle(), u"Exportar"_s);
