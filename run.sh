@@ -7,6 +7,8 @@ cd "$(dirname "$0")"
 scripts/build.sh
 out=build/demo
 mkdir -p "$out"
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$PWD/build/xdg-runtime}"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 db="$out/demo.db"
 rm -f "$db"
 build/bin/ven111-demo-db --out "$db" --orders "${DEMO_ORDERS:-2000}"
