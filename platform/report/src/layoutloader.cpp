@@ -90,9 +90,9 @@ public:
         return c;
     }
 
-    FontSpec font(const QJsonObject &o, const QString &where) const
+    FontStyle font(const QJsonObject &o, const QString &where) const
     {
-        FontSpec f;
+        FontStyle f;
         const QJsonValue v = o.value(u"font"_s);
         if (v.isUndefined())
             return f;

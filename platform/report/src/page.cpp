@@ -78,7 +78,7 @@ void PageRenderer::render(QPainter &p, const Page &page, int pageCount, double d
         const QString &text = t.pageOfPages ? (completed = page.textOf(t, pageCount)) : t.text;
         if (text.isEmpty())
             continue;
-        if (!face || !(face->spec() == t.font)) {
+        if (!face || !(face->style() == t.font)) {
             face = &FontCache::face(t.font);
             run.setRawFont(face->rawFont());
         }

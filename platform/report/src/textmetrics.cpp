@@ -4,16 +4,16 @@
 
 namespace report {
 
-FontFace::FontFace(const FontSpec &spec) : m_spec(spec)
+FontFace::FontFace(const FontStyle &style) : m_style(style)
 {
-    QFont font(spec.family);
-    font.setPointSizeF(spec.pointSize);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
+    QFont font(style.family);
+    font.setPointSizeF(style.pointSize);
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
     m_raw = QRawFont::fromFont(font);
-    m_raw.setPixelSize(spec.pointSize);
+    m_raw.setPixelSize(style.pointSize);
     m_ascent = m_raw.ascent();
     m_descent = m_raw.descent();
     m_leading = m_raw.leading();
@@ -75,16 +75,16 @@ double FontFace::layout(QStringView text, QList<quint32> &glyphs, QList<QPointF>
     return x;
 }
 
-const FontFace &FontCache::face(const FontSpec &spec)
+const FontFace &FontCache::face(const FontStyle &style)
 {
     static std::vector<std::unique_ptr<FontFace>> faces;
     static const FontFace *last = nullptr;
-    if (last && last->spec() == spec)
+    if (last && last->style() == style)
         return *last;
     for (const auto &f : faces)
-        if (f->spec() == spec)
+        if (f->style() == style)
             return *(last = f.get());
-    faces.push_back(std::make_unique<FontFace>(spec));
+    faces.push_back(std::make_unique<FontFace>(style));
     return *(last = faces.back().get());
 }
 

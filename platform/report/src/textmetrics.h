@@ -15,9 +15,9 @@ namespace report {
 // engine measures are the widths every device draws, whatever its resolution.
 class FontFace {
 public:
-    explicit FontFace(const FontSpec &spec);
+    explicit FontFace(const FontStyle &style);
 
-    const FontSpec &spec() const { return m_spec; }
+    const FontStyle &style() const { return m_style; }
     const QRawFont &rawFont() const { return m_raw; }   // pixel size = point size
     double ascent() const { return m_ascent; }          // pt
     double descent() const { return m_descent; }        // pt
@@ -34,7 +34,7 @@ private:
     };
     const Glyph &glyph(char16_t c) const;
 
-    FontSpec m_spec;
+    FontStyle m_style;
     QRawFont m_raw;
     double m_ascent = 0, m_descent = 0, m_leading = 0;
     mutable std::array<Glyph, 256> m_latin {};
@@ -45,7 +45,7 @@ private:
 // The faces of the fonts in use, created on first need (needs a QGuiApplication).
 class FontCache {
 public:
-    static const FontFace &face(const FontSpec &spec);
+    static const FontFace &face(const FontStyle &style);
 };
 
 constexpr double kMmPerPt = 25.4 / 72.0;

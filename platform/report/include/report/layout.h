@@ -10,13 +10,13 @@
 // top left corner of the band, horizontal ones from the left margin.
 namespace report {
 
-struct FontSpec {
+struct FontStyle {
     QString family = QStringLiteral("Arial");
     double pointSize = 8;
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    friend bool operator==(const FontSpec &, const FontSpec &) = default;
+    friend bool operator==(const FontStyle &, const FontStyle &) = default;
 };
 
 enum class Align { Left, Center, Right };
@@ -41,7 +41,7 @@ struct ElementDef {
 
     // texts: label, field, calc, variable, system
     QString text;                 // label caption, initial text of a variable
-    FontSpec font;
+    FontStyle font;
     QColor color = Qt::black;
     Align align = Align::Left;
     bool autoSize = false;        // width follows the text

@@ -16,7 +16,7 @@ namespace report {
 struct TextRun {
     QRectF box;                   // the text's line box; the text sits at its top
     QString text;
-    FontSpec font;
+    FontStyle font;
     QColor color = Qt::black;
     Align align = Align::Left;
     bool pageOfPages = false;     // text is a pattern "%1 ... %2" completed with the page count
