@@ -80,7 +80,7 @@ TEST_F(ContabilTest, AccountingErrorListsTheInconsistenciesThenClearsThem)
     pendente(2, u"2026-12-01 00:00:00"_s, 20, u"Duplicata"_s, u"DP-77"_s, u"Histórico inválido"_s);
     pendente(1, u"2026-12-01 00:00:00"_s, 10, u"Boleto"_s, u"BL-9"_s, descricaoLonga(40));
 
-    ModalWatcher watcher;
+    ModalScript watcher;
     QPointer<QWidget> listagem;
     QStringList especies, datas;
     QString rodape, descricao;
@@ -97,7 +97,7 @@ TEST_F(ContabilTest, AccountingErrorListsTheInconsistenciesThenClearsThem)
     });
     clica([] { throw db::Error(kErroContabil, 20100); });
 
-    EXPECT_EQ(watcher.seen(), QStringList{u"TF_ProcessarContabilizacaoInconsistencia"_s});
+    EXPECT_EQ(watcher.classNames(), QStringList{u"TF_ProcessarContabilizacaoInconsistencia"_s});
     EXPECT_EQ(datas, (QStringList{u"01/12/2026"_s, u"01/12/2026"_s, u"02/12/2026"_s}));
     EXPECT_EQ(especies, (QStringList{u"Boleto"_s, u"Duplicata"_s, u"NF-e"_s}));
     EXPECT_EQ(descricao, descricaoLonga(40).left(250));
@@ -116,10 +116,10 @@ TEST_F(ContabilTest, EmptyWorkTableShowsNothingAndStillClears)
     empresaAtual(u"1"_s);
     pendente(2, u"2026-12-01 00:00:00"_s, 20, u"Duplicata"_s, u"DP-77"_s, u"Histórico inválido"_s);
 
-    ModalWatcher watcher;
+    ModalScript watcher;
     clica([] { throw db::Error(kErroContabil, 20100); });
 
-    EXPECT_TRUE(watcher.seen().isEmpty());
+    EXPECT_TRUE(watcher.classNames().isEmpty());
     EXPECT_TRUE(executou(u"grava_inconsistencia"_s));
     EXPECT_TRUE(executou(u"zera_inconsistencia"_s));
     EXPECT_EQ(linhasDeTrabalho(), 0);
@@ -159,7 +159,7 @@ TEST_F(ContabilTest, FailuresOfTheAccountingPathAreShownAndTheWorkTableIsEmptied
         pendente(1, u"2026-12-01 00:00:00"_s, 10, u"Boleto"_s, u"BL-9"_s, u"Conta ausente"_s);
         exec(caso.falha);
 
-        ModalWatcher watcher;
+        ModalScript watcher;
         QString exibida;
         const auto fecha = [&](QWidget *janela) {
             if (auto *memo = janela->findChild<QPlainTextEdit *>(u"Memo1"_s))
@@ -170,7 +170,7 @@ TEST_F(ContabilTest, FailuresOfTheAccountingPathAreShownAndTheWorkTableIsEmptied
         watcher.then(fecha);
         clica([] { throw db::Error(kErroContabil, 20100); });
 
-        EXPECT_EQ(watcher.seen(), caso.janelas);
+        EXPECT_EQ(watcher.classNames(), caso.janelas);
         EXPECT_TRUE(exibida.startsWith(kErroContabil)) << exibida.toStdString();
         EXPECT_TRUE(exibida.contains(caso.textoDaFalha)) << exibida.toStdString();
         EXPECT_EQ(F_Erro->mensagemTecnica(), exibida);
@@ -189,7 +189,7 @@ TEST_F(ContabilTest, PrintFailureOverTheListingShowsTheErrorDialog)
     pendente(1, u"2026-12-01 00:00:00"_s, 10, u"Boleto"_s, u"BL-9"_s, u"Conta ausente"_s);
     const QString pdf = m_dir.filePath(u"listagem.pdf"_s);
 
-    ModalWatcher watcher;
+    ModalScript watcher;
     bool visivelAposErro = false;
     QString erroExibido;
     watcher.then([&](QWidget *janela) {
@@ -209,7 +209,7 @@ TEST_F(ContabilTest, PrintFailureOverTheListingShowsTheErrorDialog)
     watcher.then([&](QWidget *dialogo) { EXPECT_TRUE(imprimeEmArquivo(dialogo, pdf)); });
     clica([] { throw db::Error(kErroContabil, 20100); });
 
-    EXPECT_EQ(watcher.seen(), (QStringList{u"TF_ProcessarContabilizacaoInconsistencia"_s, u"QPrintDialog"_s,
+    EXPECT_EQ(watcher.classNames(), (QStringList{u"TF_ProcessarContabilizacaoInconsistencia"_s, u"QPrintDialog"_s,
                                            u"TF_Erro"_s, u"QPrintDialog"_s}));
     EXPECT_TRUE(visivelAposErro);
     EXPECT_TRUE(erroExibido.contains(u"nao/existe/listagem.pdf"_s)) << erroExibido.toStdString();
@@ -238,7 +238,7 @@ TEST_F(ContabilTest, GridCutsTheDescriptionAndTheReportPrintsItWhole)
     EXPECT_EQ(listagem.windowTitle(), u"Inconsistências Contábeis"_s);
 
     const QString pdf = m_dir.filePath(u"inteira.pdf"_s);
-    ModalWatcher watcher;
+    ModalScript watcher;
     watcher.then([&](QWidget *dialogo) { EXPECT_TRUE(imprimeEmArquivo(dialogo, pdf)); });
     QTest::mouseClick(listagem.B_Imprime(), Qt::LeftButton);
 

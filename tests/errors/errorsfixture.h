@@ -1,5 +1,5 @@
 #pragma once
-#include "modalwatcher.h"
+#include <testsupport/modal_script.h>
 
 #include <errors/tf_erro.h>
 

@@ -52,14 +52,14 @@ protected:
     // Clicks the window's button and reads what the error dialog shows before closing it with OK.
     Exibido mostra(std::function<void()> handler)
     {
-        ModalWatcher watcher;
+        ModalScript watcher;
         Exibido exibido;
         watcher.then([&](QWidget *dialog) {
             exibido = {memo(dialog)->toPlainText(), F_Erro->mensagemTecnica()};
             QTest::mouseClick(botaoOk(dialog), Qt::LeftButton);
         });
         clica(std::move(handler));
-        EXPECT_EQ(watcher.seen(), QStringList{u"TF_Erro"_s});
+        EXPECT_EQ(watcher.classNames(), QStringList{u"TF_Erro"_s});
         EXPECT_FALSE(F_Erro->isVisible());
         return exibido;
     }
@@ -109,7 +109,7 @@ TEST_F(TF_ErroTest, OrdinaryErrorShowsTheDatabaseTextAndKeepsTheRawMessage)
 // copy, which has five CR LF lines with the raw message exactly as raised.
 TEST_F(TF_ErroTest, CopiesFiveLinesWithTheShownTextsLineBreaks)
 {
-    ModalWatcher watcher;
+    ModalScript watcher;
     QString exibida;
     watcher.then([&](QWidget *dialog) {
         exibida = memo(dialog)->toPlainText();
@@ -165,7 +165,7 @@ TEST_F(TF_ErroTest, ClosesOnlyThroughOkOrEnter)
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);
-        ModalWatcher watcher;
+        ModalScript watcher;
         bool ficouAbertoComEsc = false;
         watcher.then([&](QWidget *dialog) {
             EXPECT_TRUE(memo(dialog)->hasFocus());
@@ -175,7 +175,7 @@ TEST_F(TF_ErroTest, ClosesOnlyThroughOkOrEnter)
         });
         clica([] { throw std::runtime_error("ORA-01476: divisor is equal to zero"); });
         EXPECT_TRUE(ficouAbertoComEsc);
-        EXPECT_EQ(watcher.seen().size(), 1);
+        EXPECT_EQ(watcher.classNames().size(), 1);
         EXPECT_FALSE(F_Erro->isVisible());
         EXPECT_EQ(F_Erro->result(), QDialog::Accepted);
     }
@@ -183,13 +183,13 @@ TEST_F(TF_ErroTest, ClosesOnlyThroughOkOrEnter)
 
 TEST_F(TF_ErroTest, SilentAbortNeverOpensTheDialog)
 {
-    ModalWatcher watcher;
+    ModalScript watcher;
     clica([this] {
         ui::MessageBox::warning(m_window.get(), u"Informe a data inicial."_s);
         ui::abort();
     });
-    EXPECT_EQ(watcher.seen().size(), 1);
-    EXPECT_NE(watcher.seen().value(0), u"TF_Erro"_s);
+    EXPECT_EQ(watcher.classNames().size(), 1);
+    EXPECT_NE(watcher.classNames().value(0), u"TF_Erro"_s);
     EXPECT_TRUE(F_Erro->mensagemTecnica().isEmpty());
 }
 
@@ -222,8 +222,8 @@ TEST_F(TF_ErroTest, WindowStaysUsableAfterTheError)
         ++execucoes;
         executa(u"select 1/0 x from dual"_s);
     });
-    ModalWatcher watcher;
+    ModalScript watcher;
     clica([&] { ++execucoes; });
     EXPECT_EQ(execucoes, 2);
-    EXPECT_TRUE(watcher.seen().isEmpty());
+    EXPECT_TRUE(watcher.classNames().isEmpty());
 }

@@ -37,7 +37,7 @@ TEST_F(JanelasTest, LookupSearchFailure)
          " INSERT INTO main.norda__pesquisa_teste VALUES (1, 'Alfa'), (2, 'Beta')"_s);
     TF_PesquisaGlobal5 pesquisa(ui::Application::instance().mainWindow());
 
-    ModalWatcher watcher;
+    ModalScript watcher;
     QString erro;
     bool abertaAposErro = false;
     watcher.then([&](QWidget *dialogo) {
@@ -57,7 +57,7 @@ TEST_F(JanelasTest, LookupSearchFailure)
                                   3, pgWordSearch, QString());
     });
 
-    EXPECT_EQ(watcher.seen(), (QStringList{u"TF_PesquisaGlobal5"_s, u"TF_Erro"_s}));
+    EXPECT_EQ(watcher.classNames(), (QStringList{u"TF_PesquisaGlobal5"_s, u"TF_Erro"_s}));
     EXPECT_TRUE(abertaAposErro);
     EXPECT_TRUE(F_Erro->mensagemTecnica().contains(u"ORA-00942"_s)) << F_Erro->mensagemTecnica().toStdString();
     EXPECT_TRUE(erro.startsWith(u"Tabela ou visão inexistente."_s)) << erro.toStdString();
@@ -75,7 +75,7 @@ TEST_F(JanelasTest, PreviewPageFieldFailure)
     relatorio.setDeviceType(u"Screen"_s);
     TF_Preview preview(ui::Application::instance().mainWindow());
 
-    ModalWatcher watcher;
+    ModalScript watcher;
     QString erro;
     int paginaFinal = 0;
     bool abertaAposErro = false;
@@ -93,7 +93,7 @@ TEST_F(JanelasTest, PreviewPageFieldFailure)
     watcher.then([&](QWidget *dialogo) { erro = mostradoEFechado(dialogo); });
     clica([&] { preview.Execute(relatorio); });
 
-    EXPECT_EQ(watcher.seen(), (QStringList{u"TF_Preview"_s, u"TF_Erro"_s}));
+    EXPECT_EQ(watcher.classNames(), (QStringList{u"TF_Preview"_s, u"TF_Erro"_s}));
     EXPECT_TRUE(abertaAposErro);
     EXPECT_TRUE(F_Erro->mensagemTecnica().contains(u"is not a valid integer value"_s))
         << F_Erro->mensagemTecnica().toStdString();
@@ -111,21 +111,21 @@ TEST_F(JanelasTest, Ven111ClickWhoseQueryFails)
     exec(u"ALTER TABLE main.norda_ven__tabela_preco RENAME TO tabela_preco_fora"_s);
 
     {
-        ModalWatcher watcher;
+        ModalScript watcher;
         QStringList erros;
         watcher.then([&](QWidget *dialogo) { erros << mostradoEFechado(dialogo); });
         watcher.then([&](QWidget *dialogo) { erros << mostradoEFechado(dialogo); });
         QTest::mouseClick(janela.B_Visualiza, Qt::LeftButton);
         QTest::mouseClick(janela.B_Visualiza, Qt::LeftButton);
-        EXPECT_EQ(watcher.seen(), (QStringList{u"TF_Erro"_s, u"TF_Erro"_s}));
+        EXPECT_EQ(watcher.classNames(), (QStringList{u"TF_Erro"_s, u"TF_Erro"_s}));
         ASSERT_EQ(erros.size(), 2);
         EXPECT_TRUE(erros[0].startsWith(u"Tabela ou visão inexistente."_s)) << erros[0].toStdString();
     }
 
     exec(u"ALTER TABLE main.tabela_preco_fora RENAME TO norda_ven__tabela_preco"_s);
-    ModalWatcher depois;
+    ModalScript depois;
     QTest::mouseClick(janela.B_Visualiza, Qt::LeftButton);
     // The report itself, or the window's own "no data" message: not the error dialog.
-    ASSERT_EQ(depois.seen().size(), 1);
-    EXPECT_NE(depois.seen()[0], u"TF_Erro"_s);
+    ASSERT_EQ(depois.classNames().size(), 1);
+    EXPECT_NE(depois.classNames()[0], u"TF_Erro"_s);
 }
