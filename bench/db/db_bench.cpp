@@ -9,6 +9,7 @@
 #include "db/session.h"
 #include "oracle_translator.h"
 #include "translation_cache.h"
+#include "ven111/statements.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -34,45 +35,6 @@ public:
     void checkRolePassword(db::Connection &, const QString &, const QString &) override {}
 };
 
-const QString kInnerLayers = uR"(select x.codigo_equipe_venda, x.descricao_equipe_venda, x.codigo_representante, x.nome_representante
-,x.comissao, x.sequencial_tabela_preco, x.numero_tabela
-,sum(x.valor_faturado) valor_faturado, sum(x.quantidade_faturado) quantidade_faturado, sum(x.peso_faturado) peso_faturado
-,sum(x.quantidade_recebido) quantidade_recebido, sum(x.peso_recebido) peso_recebido
-,sum(x.valor_recebido) valor_recebido, sum(x.valor_comissao) valor_comissao
-from (select v.codigo_equipe_venda, v.descricao_equipe_venda, v.codigo_representante, v.nome_representante
-,v.comissao, v.sequencial_pedido, v.sequencial_tabela_preco, t.numero_tabela
-,v.quantidade_faturado, v.peso_faturado, v.quantidade_recebido, v.peso_recebido, valor_faturado.valor_faturado
-,sum(case when ec.operacao = 'C' then c.valor_base else c.valor_base * (-1) end) valor_recebido
-,sum(case when ec.operacao = 'C' then c.valor else c.valor * (-1)end) valor_comissao
-from norda_fin.conta_corrente_agente c, norda_ven.v_pedidos_faturados v, norda_fin.especie_comissao ec
-,norda_ven.tabela_preco t
-,(select c.sequencial_pedido
-,sum(case when e.operacao = 'C' then c.valor_base else c.valor_base * (-1) end) valor_faturado
-from norda_fin.conta_corrente_agente c
-,norda_fin.especie_comissao e
-where c.sequencial_especie_comissao = e.sequencial_especie_comissao
-and c.sequencial_pedido in (select cc.sequencial_pedido
-from norda_fin.conta_corrente_agente cc
-where cc.codigo_empresa = :codigo_empresa
-and cc.data between :data_inicial and :data_final
-and cc.codigo_representante = decode(:codigo_representante,0, cc.codigo_representante, :codigo_representante))
-group by c.sequencial_pedido) valor_faturado
-where c.sequencial_especie_comissao = ec.sequencial_especie_comissao
-and c.sequencial_pedido = v.sequencial_pedido
-and c.aliquota_comissao = v.comissao
-and v.sequencial_tabela_preco = t.sequencial_tabela_preco
-and c.sequencial_titulo_liberacao = v.sequencial_titulo_receber
-and valor_faturado.sequencial_pedido = c.sequencial_pedido
-and v.codigo_empresa = :codigo_empresa
-and v.codigo_representante = decode(:codigo_representante,0, v.codigo_representante, :codigo_representante)
-and c.data between :data_inicial and :data_final
-and ((:filtrar_equipe = 0) or ((:filtrar_equipe = 1) and (v.codigo_equipe_venda in (select c.caracter from norda.clausula_in c where c.chave = 10))))
-group by v.codigo_equipe_venda, v.descricao_equipe_venda, v.codigo_representante, v.nome_representante, v.comissao
-,v.sequencial_pedido, v.sequencial_tabela_preco, t.numero_tabela, v.quantidade_faturado, v.peso_faturado
-,v.quantidade_recebido, v.peso_recebido, valor_faturado.valor_faturado) x
-group by x.codigo_equipe_venda, x.descricao_equipe_venda, x.codigo_representante, x.nome_representante
-,x.comissao, x.sequencial_tabela_preco, x.numero_tabela)"_s;
-
 struct Statement {
     const char *kind;
     QString sql;
@@ -88,22 +50,13 @@ QList<Statement> statements()
         {"key list delete", u"DELETE NORDA.CLAUSULA_IN WHERE CHAVE = :Chave"_s, false},
         {"key list insert", u"INSERT INTO NORDA.CLAUSULA_IN ( CHAVE , \nCARACTER ) \nVALUES ( :CHAVE , :DADOS )"_s, false},
         {"PL/SQL block", u"BEGIN NORDA.PKG_NORDA.SET_EMPRESA(:empresa); END;"_s, false},
-        {"company list", u"select * from(\nselect emp.codigo_empresa,\n'('||to_char(emp.codigo_empresa,'09')||') '||emp.razao_social razao_social,\n"
-                         u"emp.uf,\nemp.cidade ||' - ' ||emp.uf cidade,\nemp.razao_social nome_empresa   ,\n"
-                         u"p.filtro_digitacao_pedido\nfrom norda_fis.empresa emp  ,\nnorda_ven.parametros p\n"
-                         u"where norda.permissao_empresa(emp.codigo_empresa) = 1\nand p.codigo_empresa = emp.codigo_empresa\n"
-                         u")order by razao_social"_s, true},
+        {"company list", ven111::statementLines(u"q_empresa"_s).join(u'\n'), true},
         {"lookup (wrapped)", u"SELECT * FROM (\nselect e.codigo_equipe_venda \"Código\", e.descricao \"Descricao\" from norda_ven.equipe_venda e "
                              u"order by to_char(e.codigo_equipe_venda,'FM00000')\n)\n/* Clausula WHERE */\n"
                              u"WHERE Upper(\"Descricao\") LIKE '%1'\n/* Clausula ORDER BY */"_s, true},
-        {"report rows", u"select z.*\n,z.codigo_equipe_venda id_equipe_venda\n,z.descricao_equipe_venda equipe\n"
-                        u",z.codigo_representante||' '||z.nome_representante agente\n,z.comissao aliquota_comissao\n"
-                        u",count(*)over(partition by z.codigo_equipe_venda, z.codigo_representante order by z.codigo_equipe_venda, z.codigo_representante) quantidade_aliquotas\n"
-                        u"from (\n"_s + kInnerLayers + u"\n) z order by to_number(z.codigo_equipe_venda)\n,z.codigo_representante\n,z.numero_tabela"_s, true},
-        {"report summary", u"select z.numero_tabela, sum(z.quantidade_faturado) quantidade_faturado, sum(z.valor_faturado) valor_faturado"
-                           u", sum(z.valor_recebido) valor_recebido, sum(z.valor_comissao) valor_comissao"
-                           u",(sum(z.valor_comissao) / sum(z.valor_recebido))*100 aliquota_comissao\nfrom (\n"_s + kInnerLayers +
-                           u"\n) z group by z.numero_tabela\norder by sum(z.valor_recebido) desc"_s, true},
+        // The report's own statements, as the window runs them.
+        {"report rows", ven111::statementLines(u"q_relatorio"_s).join(u'\n'), true},
+        {"report summary", ven111::statementLines(u"q_resumo"_s).join(u'\n'), true},
     };
 }
 
