@@ -16,6 +16,8 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +31,14 @@ using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// CPU time of the process: steadier than wall time on a shared machine.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
 size_t heapInUse()
@@ -129,20 +139,24 @@ int main(int argc, char *argv[])
     std::vector<QByteArray> documents;
     documents.reserve(records);
     Clock::time_point t = Clock::now();
+    double cpu = cpuMs();
     for (const auto &v : viagens)
         documents.push_back(soap::XmlWriter::toXml(*v));
     const double writeMs = msSince(t);
+    const double writeCpu = cpuMs() - cpu;
     size_t bytes = 0;
     for (const QByteArray &d : documents)
         bytes += d.size();
     t = Clock::now();
+    cpu = cpuMs();
     int equal = 0;
     for (int i = 0; i < records; ++i)
         equal += soap::XmlReader::fromXml(documents[i], WSIntegracaoRavex::types::Viagem)->equals(*viagens[i]);
     const double readMs = msSince(t);
-    std::printf("write %d Viagem (%zu KB of XML)               %8.1f ms (%.1f MB/s)\n", records, bytes / 1024,
-                writeMs, bytes / 1048576.0 / (writeMs / 1000));
-    std::printf("read back %d Viagem (%d equal)                %8.1f ms (%.1f MB/s)\n", records, equal, readMs,
-                bytes / 1048576.0 / (readMs / 1000));
+    const double readCpu = cpuMs() - cpu;
+    std::printf("write %d Viagem (%zu KB of XML): %.1f ms wall, %.1f ms CPU (%.1f MB/s of CPU)\n", records,
+                bytes / 1024, writeMs, writeCpu, bytes / 1048576.0 / (writeCpu / 1000));
+    std::printf("read back %d Viagem (%d equal): %.1f ms wall, %.1f ms CPU (%.1f MB/s of CPU)\n", records, equal,
+                readMs, readCpu, bytes / 1048576.0 / (readCpu / 1000));
     return equal == records ? 0 : 1;
 }
