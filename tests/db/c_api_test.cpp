@@ -23,7 +23,7 @@ TEST_F(CApi, OpenExecErrorClose)
     EXPECT_STREQ(nordadb_last_error(h), "");
     EXPECT_EQ(nordadb_exec(h, "BEGIN INSERT INTO t VALUES (1); INSERT INTO t VALUES (2); END;"), 0);
     EXPECT_EQ(nordadb_exec(h, "insert into missing values (1)"), -1);
-    EXPECT_STREQ(nordadb_last_error(h), "ORA-00942: table or view does not exist");
+    EXPECT_STREQ(nordadb_last_error(h), "ORA-00942: table or view does not exist (MISSING)");
     EXPECT_EQ(nordadb_exec(h, "select 1/0 from dual"), -1);
     EXPECT_STREQ(nordadb_last_error(h), "ORA-01476: divisor is equal to zero");
     EXPECT_EQ(nordadb_exec(h, "commit"), 0);   // nothing to commit is no error, as in Oracle

@@ -3,6 +3,7 @@
 #include "date_text.h"
 #include "db/database.h"
 #include "db/error.h"
+#include "db/number_cast.h"
 #include "oracle_translator.h"
 #include "sql_lexer.h"
 #include "sqlite_errors.h"
@@ -105,8 +106,10 @@ QVariant typed(const QVariant &raw, FieldType type)
             return double(raw.toLongLong());
         break;
     case FieldType::Integer:
-        if (raw.typeId() == QMetaType::Double && raw.toDouble() == std::trunc(raw.toDouble()))
-            return qint64(raw.toDouble());
+        if (raw.typeId() == QMetaType::Double) {
+            if (const auto whole = exactInteger(raw.toDouble()))
+                return *whole;
+        }
         break;
     case FieldType::DateTime:
         if (raw.typeId() == QMetaType::QString) {
