@@ -61,4 +61,16 @@ TEST_F(CApi, FileThatIsNoDatabaseIsRefused)
     EXPECT_TRUE(QString::fromUtf8(nordadb_last_error(nullptr)).contains(u"not a usable database"_s));
 }
 
+TEST_F(CApi, EmptyFileNamesTheTableItLacks)
+{
+    QFile empty(file() + u".empty"_s);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    nordadb_handle *h = nordadb_open("sqlite", empty.fileName().toUtf8().constData(), "host");
+    ASSERT_NE(h, nullptr) << nordadb_last_error(nullptr);
+    EXPECT_EQ(nordadb_exec(h, "select * from norda_ven.comissao"), -1);
+    EXPECT_STREQ(nordadb_last_error(h), "ORA-00942: table or view does not exist (NORDA_VEN.COMISSAO)");
+    nordadb_close(h);
+}
+
 } // namespace

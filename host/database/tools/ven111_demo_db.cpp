@@ -32,6 +32,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "ven111-demo-db: --out FILE is required\n");
         return 2;
     }
+    if (parser.value(out).trimmed().isEmpty()) {   // SQLite would build a private temporary database
+        std::fprintf(stderr, "ven111-demo-db: --out needs a file name\n");
+        return 2;
+    }
     hostdb::DemoOptions options;
     bool ok = false;
     options.orders = parser.value(orders).toInt(&ok);

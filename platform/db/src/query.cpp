@@ -1,6 +1,7 @@
 #include "db/query.h"
 #include "connection_impl.h"
 #include "date_text.h"
+#include "lock_wait.h"
 #include "db/database.h"
 #include "db/error.h"
 #include "db/number_cast.h"
@@ -156,6 +157,7 @@ struct Query::Impl {
             return 0;
         int added = 0;
         const int columns = int(fields.size());
+        const LockWaitScope lockWait(connection->impl());
         while (added < count) {
             const int rc = sqlite3_step(cursor);
             if (rc == SQLITE_DONE) {
