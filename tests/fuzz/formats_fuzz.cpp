@@ -109,8 +109,9 @@ void oracleDate(const QDateTime &date, const QString &mask)
             fail("TO_CHAR date error", mask, e.message());
         return;
     }
+    // Names are padded with blanks to the longest name, as Oracle pads them.
     const bool names = mentions(mask, {u"MON", u"DY", u"DAY", u"AM", u"PM"});
-    expectOnly("TO_CHAR date", out, mask, {}, names);
+    expectOnly("TO_CHAR date", out, mask, names ? u" " : u"", names);
 }
 
 } // namespace
