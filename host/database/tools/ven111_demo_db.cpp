@@ -3,10 +3,11 @@
 #include "hostdb/demo_data.h"
 #include "hostdb/schema.h"
 
+#include "files/atomicfile.h"
+
 #include <QCoreApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QFile>
 #include <cstdio>
 #include <exception>
 
@@ -56,10 +57,13 @@ int main(int argc, char *argv[])
     try {
         QElapsedTimer timer;
         timer.start();
-        if (QFile::exists(path) && !QFile::remove(path))
-            throw std::runtime_error("cannot replace " + path.toStdString());
-        hostdb::createDatabase(path);
-        const hostdb::DemoCounts counts = hostdb::generateDemoData(path, options);
+        // Built under a temporary name beside the final one and moved into
+        // place when complete: the previous database serves report runs
+        // meanwhile and stays whole when the build fails (a full disk).
+        files::AtomicFile file(path);
+        hostdb::createDatabase(file.tempPath());
+        const hostdb::DemoCounts counts = hostdb::generateDemoData(file.tempPath(), options);
+        file.commit();
         std::printf("%s (seed %llu, end date %s)\n", qPrintable(path),
                     static_cast<unsigned long long>(options.seed),
                     qPrintable(options.endDate.toString(QStringLiteral("dd/MM/yyyy"))));

@@ -78,6 +78,9 @@ public:
     using QFile::QFile;
 
     bool failed() const { return m_failed; }
+    // Why the last write failed: the system's word for it where there is one
+    // (Qt's text for a failed flush can be "Unknown error").
+    QString reason() const { return m_reason.isEmpty() ? (errno ? systemError() : errorString()) : m_reason; }
     // Bytes the file must hold when everything written reached it.
     qint64 expectedSize() const { return m_end; }
 
@@ -86,11 +89,11 @@ protected:
     {
         const qint64 start = pos();
         for (qint64 done = 0; done < length;) {
+            errno = 0;
             const qint64 written = QFile::writeData(data + done, length - done);
             if (written <= 0) {
                 m_failed = true;
-                if (error() == QFileDevice::NoError)
-                    setErrorString(systemError());
+                m_reason = errno ? systemError() : errorString();
                 return -1;
             }
             done += written;
@@ -101,17 +104,18 @@ protected:
 
 private:
     bool m_failed = false;
+    QString m_reason;
     qint64 m_end = 0;
 };
 
 AtomicFile::AtomicFile(const QString &path)
 {
     if (path.isEmpty())
-        throw WriteError(u"No file name was given"_s);
+        throw WriteError(path, u"no file name was given"_s);
     const QFileInfo info(path);
     m_path = info.isSymLink() && !info.canonicalFilePath().isEmpty() ? info.canonicalFilePath() : path;
     if (QFileInfo(m_path).isDir())
-        throw WriteError(u"The file \"%1\" cannot be written: it is a folder"_s.arg(path));
+        throw WriteError(path, u"it is a folder"_s);
 
     const QFileInfo target(m_path);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -122,10 +126,10 @@ AtomicFile::AtomicFile(const QString &path)
             break;
         }
         if (!QFileInfo::exists(candidate))   // not a name clash: the folder refuses
-            throw WriteError(u"The file \"%1\" cannot be written: %2"_s.arg(path, reserve.errorString()));
+            throw WriteError(path, reserve.errorString());
     }
     if (m_tempPath.isEmpty())
-        throw WriteError(u"The file \"%1\" cannot be written: no free temporary name beside it"_s.arg(path));
+        throw WriteError(path, u"no free temporary name beside it"_s);
     if (target.exists())
         QFile::setPermissions(m_tempPath, QFile::permissions(m_path));
 }
@@ -149,14 +153,15 @@ QIODevice &AtomicFile::device()
 void AtomicFile::commit()
 {
     if (m_done)
-        throw WriteError(u"The file \"%1\" was already written or given up"_s.arg(m_path));
+        throw WriteError(m_path, u"it was already written or given up"_s);
     if (m_device) {
+        errno = 0;
         const bool flushed = m_device->flush();
         if (!flushed || m_device->failed() || m_device->error() != QFileDevice::NoError)
-            fail(m_device->errorString());
+            fail(m_device->reason());
         m_device->close();
         if (m_device->error() != QFileDevice::NoError)
-            fail(m_device->errorString());
+            fail(m_device->reason());
         if (QFileInfo(m_tempPath).size() != m_device->expectedSize())
             fail(u"the file came out shorter than what was written"_s);
     }
@@ -180,9 +185,8 @@ void AtomicFile::discard()
 
 void AtomicFile::fail(const QString &why)
 {
-    const QString message = u"The file \"%1\" cannot be written: %2"_s.arg(m_path, why);
     discard();
-    throw WriteError(message);
+    throw WriteError(m_path, why);
 }
 
 } // namespace files

@@ -4,14 +4,25 @@
 
 namespace files {
 
-// A file could not be written; the message names the file and the reason.
+// A file could not be written: which file and why, for a caller's own words,
+// and message() in the platform's: The file "<path>" cannot be written: <reason>.
 class WriteError : public std::runtime_error {
 public:
-    explicit WriteError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString &message() const noexcept { return m_message; }
+    WriteError(const QString &path, const QString &reason)
+        : std::runtime_error(text(path, reason).toStdString()), m_path(path), m_reason(reason)
+    {
+    }
+    QString message() const { return text(m_path, m_reason); }
+    const QString &path() const noexcept { return m_path; }
+    const QString &reason() const noexcept { return m_reason; }
 
 private:
-    QString m_message;
+    static QString text(const QString &path, const QString &reason)
+    {
+        return QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, reason);
+    }
+
+    QString m_path, m_reason;
 };
 
 } // namespace files
