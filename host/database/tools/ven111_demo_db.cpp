@@ -72,7 +72,8 @@ int main(int argc, char *argv[])
         std::printf("  %-36s %10lld rows in %.1f s\n", "total", static_cast<long long>(counts.total()),
                     timer.elapsed() / 1000.0);
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "ven111-demo-db: %s\n", e.what());
+        std::fprintf(stderr, "ven111-demo-db: %s not written (a previous file stays as it was): %s\n",
+                     qPrintable(path), e.what());
         return 1;
     }
     return 0;
