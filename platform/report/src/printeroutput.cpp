@@ -1,13 +1,31 @@
 #include "output.h"
 #include "report/error.h"
+
+#include "files/atomicfile.h"
+
 #include <QFile>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <optional>
+
 namespace report {
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+bool endsWithPdfTrailer(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 16)
+        return false;
+    file.seek(file.size() - 16);
+    return file.read(16).trimmed().endsWith("%%EOF");
+}
+
+} // namespace
 
 bool printPages(Report &report, const std::vector<Page> *pages, QWidget *dialogParent)
 {
@@ -43,10 +61,15 @@ bool printPages(Report &report, const std::vector<Page> *pages, QWidget *dialogP
         from = printer.fromPage();
         to = std::min(printer.toPage(), pageCount);
     }
+    // A file is printed beside its final name and moved into place when whole.
+    std::optional<files::AtomicFile> file;
     if (!printer.outputFileName().isEmpty()) {
-        QFile probe(printer.outputFileName());
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw Error(u"The file \"%1\" cannot be written: %2"_s.arg(printer.outputFileName(), probe.errorString()));
+        try {
+            file.emplace(printer.outputFileName());
+        } catch (const files::WriteError &error) {
+            throw Error(error.message());
+        }
+        printer.setOutputFileName(file->tempPath());
     }
     if (!printer.isValid())
         throw Error(u"No printer is available"_s);
@@ -68,6 +91,18 @@ bool printPages(Report &report, const std::vector<Page> *pages, QWidget *dialogP
         streamPages(report, passes, printer, painter, pageCount, from, to);
     }
     painter.end();
+    if (file) {
+        // The printer's PDF engine does not report failed writes: a document
+        // without its trailer is one the disk could not take.
+        if (!endsWithPdfTrailer(file->tempPath()))
+            throw Error(u"The file \"%1\" cannot be written: the document was cut short (is the disk full?)"_s.arg(
+                file->path()));
+        try {
+            file->commit();
+        } catch (const files::WriteError &error) {
+            throw Error(error.message());
+        }
+    }
     return true;
 }
 
