@@ -159,6 +159,32 @@ TEST_F(OracleSemantics, MissingTableIsOra00942)
     }
 }
 
+// SQLite's legacy rule would read a double-quoted name that matches no column
+// as a string: a misspelt column would compare as text and filter silently.
+TEST_F(OracleSemantics, DoubleQuotedNameIsAlwaysAnIdentifier)
+{
+    run({u"create table t (codigo integer, ativo integer)"_s, u"insert into t values (1, 1), (2, 0)"_s});
+    EXPECT_EQ(rows(u"select \"CODIGO\" from t where \"ATIVO\" = 1"_s), QStringList{u"1"_s});
+    const char *const statements[] = {
+        "select * from t where \"NAOEXISTE\" = 'NAOEXISTE'",
+        "select \"NAOEXISTE\" from t",
+        "select codigo from t order by \"NAOEXISTE\"",
+    };
+    for (const char *sql : statements) {
+        try {
+            rows(QString::fromUtf8(sql));
+            ADD_FAILURE() << "no error: " << sql;
+        } catch (const db::Error &e) {
+            EXPECT_EQ(e.message(), u"ORA-00904: \"NAOEXISTE\": invalid identifier"_s) << sql;
+            EXPECT_EQ(e.oraCode(), 904);
+        }
+    }
+    // in definitions as well
+    db::Query ddl;
+    ddl.setSql(u"create index t_naoexiste on t (\"NAOEXISTE\")"_s);
+    EXPECT_THROW(ddl.execSql(), db::Error);
+}
+
 TEST_F(OracleSemantics, NullsSortLastAscendingAndFirstDescending)
 {
     run({u"create table t (k integer, v integer)"_s, u"insert into t values (1, 2), (2, null), (3, 1)"_s});

@@ -72,6 +72,10 @@ void Connection::Impl::open(const QString &file, const QString &userName, bool c
         throw cannotOpen(file, u"cannot be opened: "_s + why);
     }
     sqlite3_extended_result_codes(db, 1);
+    // A double-quoted name is an identifier, never a string (as on Oracle):
+    // a misspelt column raises ORA-00904 instead of comparing as text.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     const LockWaitScope lockWait(*this);
     sqlite3_busy_handler(db, waitForLock, this);
     rc = oracle::registerFunctions(db, &user);

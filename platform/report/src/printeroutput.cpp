@@ -3,10 +3,14 @@
 
 #include "files/atomicfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStandardPaths>
+#include <algorithm>
+#include <cmath>
 
 #include <optional>
 
@@ -25,6 +29,39 @@ bool endsWithPdfTrailer(const QString &path)
     return file.read(16).trimmed().endsWith("%%EOF");
 }
 
+// The layout's paper by its name and orientation. A printer given a custom
+// size has it replaced by the print dialog with the locale's default paper.
+QPageLayout printerLayout(const PageSetup &setup)
+{
+    const QSizeF portrait(std::min(setup.size.width(), setup.size.height()),
+                          std::max(setup.size.width(), setup.size.height()));   // mm
+    const auto close = [&portrait](const QPageSize &named) {
+        const QSizeF size = named.size(QPageSize::Millimeter);
+        return std::abs(size.width() - portrait.width()) < 1 && std::abs(size.height() - portrait.height()) < 1;
+    };
+    QPageSize paper;
+    for (int id = 0; id <= QPageSize::LastPageSize && !paper.isValid(); ++id) {
+        const QPageSize named {QPageSize::PageSizeId(id)};
+        if (QPageSize::key(named.id()).compare(setup.paper, Qt::CaseInsensitive) == 0 && close(named))
+            paper = named;
+    }
+    if (!paper.isValid())
+        paper = QPageSize(portrait, QPageSize::Millimeter, setup.paper, QPageSize::FuzzyMatch);
+    const auto orientation = setup.size.width() > setup.size.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
+    // Zero margins: the engine positions everything from the paper's corner.
+    return QPageLayout(paper, orientation, QMarginsF(), QPageLayout::Millimeter);
+}
+
+// What the print dialog proposes for printing to a file: the layout's file
+// name in the user's documents folder.
+QString proposedFileName(const Layout &layout)
+{
+    const QString name = layout.defaultFileName.isEmpty() ? layout.documentName + u".pdf"_s : layout.defaultFileName;
+    if (QDir::isAbsolutePath(name))
+        return name;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
+}
+
 } // namespace
 
 bool printPages(Report &report, const std::vector<Page> *pages, QWidget *dialogParent)
@@ -33,8 +70,12 @@ bool printPages(Report &report, const std::vector<Page> *pages, QWidget *dialogP
     const int pageCount = pages ? int(pages->size()) : passes.countPages();
 
     QPrinter printer(QPrinter::HighResolution);
+    const bool dialogToFile = report.showPrintDialog() && report.allowPrintToFile();
+    if (dialogToFile)   // the dialog's file field; the printer stays its first choice
+        printer.setOutputFileName(report.textFileName().isEmpty() ? proposedFileName(report.layout())
+                                                                  : report.textFileName());
     printer.setFullPage(true);
-    printer.setPageLayout(paperLayout(report.layout().page));
+    printer.setPageLayout(printerLayout(report.layout().page));
     printer.setDocName(report.layout().documentName);
     printer.setFromTo(1, pageCount);
 
@@ -45,8 +86,6 @@ bool printPages(Report &report, const std::vector<Page> *pages, QWidget *dialogP
             options |= QAbstractPrintDialog::PrintToFile;
         dialog.setOptions(options);
         dialog.setMinMax(1, pageCount);
-        if (!report.allowPrintToFile() && !report.textFileName().isEmpty())
-            printer.setOutputFileName({});
         if (dialog.exec() != QDialog::Accepted)
             return false;
     } else if (!report.textFileName().isEmpty()) {
