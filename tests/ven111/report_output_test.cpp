@@ -4,6 +4,7 @@
 #include "commission_fixture.h"
 #include "pdftext.h"
 
+#include <QJsonArray>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -159,10 +160,34 @@ TEST_F(Ven111ReportOutput, RowsAsCsv)
               u"NUMERO_TABELA,QUANTIDADE_FATURADO,PESO_FATURADO,VALOR_FATURADO,QUANTIDADE_RECEBIDO,"
               "PESO_RECEBIDO,VALOR_RECEBIDO,VALOR_COMISSAO,ALIQUOTA_COMISSAO\n"
               "2,8,80,600,8,80,500,12.5,2.5\n"_s);
-    QFile workbook(xlsx);
-    ASSERT_TRUE(workbook.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(workbook.read(2) == "PK");   // a zip container
     EXPECT_TRUE(tool.outputText.contains(u"Consultas: 1 linhas, 1 tabelas de preço"_s)) << tool.outputText.toStdString();
+
+    // The workbook speaks the report's language: its captions and formats, the summary on a sheet of its own.
+    const QJsonObject book = ven111test::readWorkbook(xlsx);
+    ASSERT_FALSE(book.isEmpty()) << "openpyxl could not read the workbook";
+    EXPECT_EQ(book[u"sheets"_s].toArray(), (QJsonArray{u"VEN111"_s, u"Resumo"_s}));
+    const QJsonObject rowsSheet = book[u"details"_s][0].toObject();
+    EXPECT_EQ(rowsSheet[u"rows"_s][0].toArray(),
+              (QJsonArray{QJsonObject{{u"s"_s, u"Equipe"_s}}, QJsonObject{{u"s"_s, u"Agente"_s}},
+                          QJsonObject{{u"s"_s, u"Faturado Qtde"_s}}, QJsonObject{{u"s"_s, u"Faturado Peso"_s}},
+                          QJsonObject{{u"s"_s, u"Faturado Valor"_s}}, QJsonObject{{u"s"_s, u"Recebido Qtde"_s}},
+                          QJsonObject{{u"s"_s, u"Recebido Peso"_s}}, QJsonObject{{u"s"_s, u"Recebido Valor"_s}},
+                          QJsonObject{{u"s"_s, u"Comissão Tabela"_s}}, QJsonObject{{u"s"_s, u"Comissão %"_s}},
+                          QJsonObject{{u"s"_s, u"Comissão Valor"_s}}, QJsonObject{{u"s"_s, u"Código Equipe"_s}},
+                          QJsonObject{{u"s"_s, u"Código Agente"_s}}}));
+    EXPECT_EQ(rowsSheet[u"rows"_s][1][0].toObject()[u"s"_s].toString(), u"Equipe 20"_s);
+    EXPECT_EQ(rowsSheet[u"rows"_s][1][4].toObject()[u"n"_s].toDouble(), 600);
+    EXPECT_EQ(rowsSheet[u"formats"_s][1].toArray(),
+              (QJsonArray{u"General"_s, u"General"_s, u"#,##0.000"_s, u"#,##0.00"_s, u"#,##0.00"_s, u"#,##0.000"_s,
+                          u"#,##0.00"_s, u"#,##0.00"_s, u"0"_s, u"#,##0.00"_s, u"#,##0.00"_s, u"0"_s, u"0"_s}));
+    EXPECT_EQ(rowsSheet[u"frozen"_s].toString(), u"A2"_s);
+    EXPECT_EQ(rowsSheet[u"filter"_s].toString(), u"A1:M2"_s);
+    EXPECT_TRUE(rowsSheet[u"bold"_s][0][0].toBool());
+    EXPECT_GE(rowsSheet[u"widths"_s][u"A"_s].toDouble(), 9);   // "Equipe 20"
+    const QJsonObject summarySheet = book[u"details"_s][1].toObject();
+    EXPECT_EQ(summarySheet[u"rows"_s][0][6].toObject()[u"s"_s].toString(), u"Comissão Tabela"_s);
+    EXPECT_EQ(summarySheet[u"rows"_s][1][8].toObject()[u"n"_s].toDouble(), 12.5);
+    EXPECT_EQ(summarySheet[u"filter"_s].toString(), u"A1:I2"_s);
 }
 
 TEST_F(Ven111ReportOutput, CompanyAndAgentCheckedAsTheWindowDoes)
