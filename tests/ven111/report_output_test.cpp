@@ -210,3 +210,62 @@ TEST_F(Ven111ReportOutput, CompanyAndAgentCheckedAsTheWindowDoes)
         EXPECT_FALSE(QFile::exists(pdfPath));
     }
 }
+
+namespace {
+
+// The 100,000-order demo database over a year: totals of nine digits and
+// more in the report's narrow columns.
+TEST(Ven111LargeReport, EveryTotalIsPrintedWholeInsideItsColumn)
+{
+    testsupport::HostDatabase large({.orders = 100000, .seed = 7, .endDate = QDate(2026, 12, 15)});
+    const QString pdfPath = ven111test::scratchPath(u"large.pdf"_s);
+    const QString summaryPath = ven111test::scratchPath(u"large_summary.csv"_s);
+    const ven111test::ToolRun tool = ven111test::runBatchTool(
+        {u"--db"_s, large.path(), u"--user"_s, u"demo"_s, u"--empresa"_s, u"1"_s, u"--de"_s, u"16/12/2025"_s,
+         u"--ate"_s, u"15/12/2026"_s, u"--pdf"_s, pdfPath, u"--resumo-csv"_s, summaryPath});
+    ASSERT_EQ(tool.exitCode, 0) << tool.errorText.toStdString();
+
+    // The summary's figures as the report prints them: every line and the totals.
+    QFile csv(summaryPath);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList header = QString::fromUtf8(csv.readLine()).trimmed().split(u',');
+    const std::pair<QString, int> columns[] = {{u"QUANTIDADE_FATURADO"_s, 3}, {u"PESO_FATURADO"_s, 2},
+                                               {u"VALOR_FATURADO"_s, 2},      {u"QUANTIDADE_RECEBIDO"_s, 3},
+                                               {u"PESO_RECEBIDO"_s, 2},       {u"VALOR_RECEBIDO"_s, 2},
+                                               {u"VALOR_COMISSAO"_s, 2}};
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    QStringList figures;
+    std::vector<double> totals(std::size(columns));
+    while (!csv.atEnd()) {
+        const QStringList cells = QString::fromUtf8(csv.readLine()).trimmed().split(u',');
+        for (std::size_t i = 0; i < std::size(columns); ++i) {
+            const double value = cells.at(header.indexOf(columns[i].first)).toDouble();
+            figures << brazil.toString(value, 'f', columns[i].second);
+            totals[i] += value;
+        }
+    }
+    for (std::size_t i = 0; i < std::size(columns); ++i)
+        figures << brazil.toString(totals[i], 'f', columns[i].second);
+    ASSERT_GT(figures.size(), 14);
+    EXPECT_TRUE(std::any_of(figures.begin(), figures.end(), [](const QString &f) { return f.size() >= 14; }));
+
+    // Each stands whole inside one of the grid's number columns (left, width in mm).
+    const std::pair<double, double> grid[] = {{136.525, 14.023}, {152.657, 15.610}, {170.127, 15.610},
+                                              {188.119, 14.817}, {204.523, 16.669}, {223.309, 16.404},
+                                              {256.646, 8.203},  {267.746, 15.338}};
+    const PdfText pdf = readPdf(pdfPath);
+    for (const QString &figure : figures) {
+        const PdfWord *word = nullptr;
+        for (const PdfWord &w : pdf.words)
+            if (w.text == figure)
+                word = &w;
+        ASSERT_TRUE(word) << figure.toStdString();
+        const QRectF box = word->box.translated(-margin, 0);
+        const bool inside = std::any_of(std::begin(grid), std::end(grid), [&box](const auto &column) {
+            return box.left() >= column.first - 0.3 && box.right() <= column.first + column.second + 0.3;
+        });
+        EXPECT_TRUE(inside) << figure.toStdString() << " from " << box.left() << " to " << box.right() << " mm";
+    }
+}
+
+} // namespace
