@@ -253,3 +253,47 @@ TEST_F(Ven111Window, SecondClickWhilePreviewingIsRefused)
     EXPECT_EQ(seen, QStringList{u"preview"_s});
     EXPECT_FALSE(window->BotaoClicado());
 }
+
+// Restoring a minimised window is not a new showing: the filters stay as the
+// user left them. Hiding and showing again is one, and proposes today again.
+TEST_F(Ven111Window, RestoringAMinimisedWindowKeepsTheFilters)
+{
+    const QDate from(2025, 12, 1), to(2026, 2, 27);
+    setPeriod(from, to);
+    window->cmbEmpresa->setCurrentIndex(1);
+
+    window->setWindowState(Qt::WindowMinimized);
+    window->setWindowState(Qt::WindowNoState);
+    window->showNormal();
+    EXPECT_EQ(window->edtDataFatIni->date(), from);
+    EXPECT_EQ(window->edtDataFatFim->date(), to);
+    EXPECT_EQ(window->cmbEmpresa->currentIndex(), 1);
+    EXPECT_EQ(window->relatorio().queries().currentCompany(), 101);
+
+    window->hide();
+    window->show();
+    EXPECT_EQ(window->edtDataFatIni->date(), DataServidor().date());
+    EXPECT_EQ(window->cmbEmpresa->currentIndex(), 0);
+}
+
+// A show handler that fails (here the company list cannot be read) keeps the
+// window from appearing half-prepared: exec() passes the failure on, a plain
+// show() reports it and leaves the window hidden.
+TEST_F(Ven111Window, FailingShowHandlerKeepsTheWindowHidden)
+{
+    hdb.connection().execute(u"ALTER TABLE norda_fis__empresa RENAME TO empresa_fora"_s);
+    TF_RComissoesFaturamentoLiquidacao other;
+    QStringList seen = runWithModals([&] { EXPECT_ANY_THROW(other.exec()); });
+    EXPECT_EQ(seen, QStringList());
+    EXPECT_FALSE(other.isVisible());
+
+    seen = runWithModals([&] { other.show(); });
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen.first().contains(u"ORA-00942"_s)) << seen.first().toStdString();
+    EXPECT_FALSE(other.isVisible());
+
+    hdb.connection().execute(u"ALTER TABLE empresa_fora RENAME TO norda_fis__empresa"_s);
+    other.show();
+    EXPECT_TRUE(other.isVisible());
+    EXPECT_EQ(other.cmbEmpresa->count(), 2);
+}
