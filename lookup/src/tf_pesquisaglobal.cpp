@@ -6,6 +6,7 @@
 #include "lookup/sortclauserewrite.h"
 #include "ui_tf_pesquisaglobal.h"
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScopeGuard>
 #include <QStyle>
 #include <db/query.h>
@@ -80,6 +81,15 @@ void TF_PesquisaGlobal::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     FormShow();
+}
+
+void TF_PesquisaGlobal::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TF_PesquisaGlobal::FormShow()
