@@ -30,6 +30,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent)
     ui->setupUi(this);
     m_engine = new lookup::LookupEngine(ui->DBGrid1, {}, this);
     ui->DBGrid1->horizontalHeader()->setSectionsClickable(true);
+    m_engine->setFitsColumnsToContents(true);
     ui->B_Pesquisa->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
 
     // The grid's menu keys act only while the grid has the focus.

@@ -12,8 +12,10 @@
 #include "ven111/tf_rcomissoesfaturamentoliquidacao.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -296,4 +298,35 @@ TEST_F(Ven111Window, FailingShowHandlerKeepsTheWindowHidden)
     other.show();
     EXPECT_TRUE(other.isVisible());
     EXPECT_EQ(other.cmbEmpresa->count(), 2);
+}
+
+// The agent and team lookups fit each column to its title and its values,
+// and the last column takes the rest of the grid: no name is cut short.
+TEST_F(Ven111Window, LookupColumnsFitTheirContents)
+{
+    for (QWidget *field : std::initializer_list<QWidget *>{window->edtRep, window->mmEquipe}) {
+        field->setFocus();
+        int checkedCells = 0;
+        runWithModals([&] { QTest::keyClick(field, Qt::Key_F3); }, [&](QWidget *dialog) {
+            auto *grid = dialog->findChild<QTableView *>(u"DBGrid1"_s);
+            ASSERT_NE(grid, nullptr);
+            QAbstractItemModel *model = grid->model();
+            QHeaderView *header = grid->horizontalHeader();
+            const int last = model->columnCount() - 1;
+            QFont bold = header->font();
+            bold.setBold(true);
+            for (int c = 0; c <= last; ++c) {
+                const QString title = model->headerData(c, Qt::Horizontal).toString();
+                EXPECT_GE(header->sectionSize(c), QFontMetrics(bold).horizontalAdvance(title)) << title.toStdString();
+                for (int r = 0; r < model->rowCount(); ++r, ++checkedCells) {
+                    const QString text = model->index(r, c).data().toString();
+                    EXPECT_GE(header->sectionSize(c), grid->fontMetrics().horizontalAdvance(text) + 4)
+                        << text.toStdString();
+                }
+            }
+            EXPECT_EQ(header->sectionViewportPosition(last) + header->sectionSize(last), grid->viewport()->width());
+        });
+        EXPECT_GT(checkedCells, 2);
+        reactivate();
+    }
 }
