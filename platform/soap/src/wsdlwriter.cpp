@@ -93,8 +93,8 @@ private:
         const auto record = m_types.record(t);
         if (!record)
             throw CallError(QStringLiteral("the type %1 is not registered").arg(QString::fromUtf8(t.name)));
-        collect(t, record->namespaceUri);
-        return {record->namespaceUri, record->xmlName()};
+        collect(t, record->namespaceUri, record->xmlName());
+        return {record->namespaceUri, m_typeNames.value(&t)};
     }
 
     QString defaultItemName(const TypeInfo &item) const
@@ -102,11 +102,18 @@ private:
         return item.isScalar() ? QString::fromUtf8(item.name) : m_types.xmlName(item);
     }
 
-    void collect(const TypeInfo &type, const QString &ns)
+    void collect(const TypeInfo &type, const QString &ns, const QString &xmlName)
     {
-        if (m_collected.contains(&type))
+        if (m_typeNames.contains(&type))
             return;
-        m_collected.insert(&type);
+        // Two types of one XML name in one namespace (nested types of the
+        // outside contract): the second is named by its own name in the
+        // schema, which changes no element on the wire.
+        QString name = xmlName;
+        for (int n = 2; m_schemaNames.contains(ns + u'\n' + name); ++n)
+            name = n == 2 ? QString::fromUtf8(type.name) : QString::fromUtf8(type.name) + QString::number(n);
+        m_schemaNames.insert(ns + u'\n' + name);
+        m_typeNames.insert(&type, name);
         Schema &schema = m_schemas[ns];
         schema.types.push_back(&type);
         prefix(ns);
@@ -158,7 +165,8 @@ private:
     const InvokableClassRegistry &m_invokables;
     BindingKind m_kind;
     std::map<QString, Schema> m_schemas;
-    QSet<const TypeInfo *> m_collected;
+    QHash<const TypeInfo *, QString> m_typeNames;  // name in the schema
+    QSet<QString> m_schemaNames;                    // namespace + '\n' + name
     QHash<QString, QString> m_prefixes;
     std::vector<QString> m_prefixOrder;
 };
@@ -207,7 +215,7 @@ void WsdlWriter::writeElement(QXmlStreamWriter &out, const QString &schemaNs, co
 
 void WsdlWriter::writeType(QXmlStreamWriter &out, const QString &ns, const TypeInfo &type)
 {
-    const QString name = m_types.xmlName(type);
+    const QString name = m_typeNames.value(&type);
     switch (type.kind) {
     case Kind::Record: {
         out.writeStartElement(xsNs, QStringLiteral("complexType"));
@@ -269,6 +277,12 @@ void WsdlWriter::writeSchemas(QXmlStreamWriter &out)
 {
     out.writeStartElement(wsdlNs, QStringLiteral("types"));
     for (auto &[ns, schema] : m_schemas) {
+        // Every prefix again on each schema, so that a schema taken out of the
+        // document on its own still resolves the type names it uses.
+        out.writeNamespace(xsNs, QStringLiteral("xs"));
+        out.writeNamespace(m_intf.targetNamespace, QStringLiteral("tns"));
+        for (const QString &prefixed : m_prefixOrder)
+            out.writeNamespace(prefixed, m_prefixes.value(prefixed));
         out.writeStartElement(xsNs, QStringLiteral("schema"));
         out.writeAttribute(QStringLiteral("elementFormDefault"), QStringLiteral("qualified"));
         out.writeAttribute(QStringLiteral("targetNamespace"), ns);
@@ -297,7 +311,7 @@ void WsdlWriter::writeSchemas(QXmlStreamWriter &out)
             writeType(out, ns, *schema.types[i]);
         // Every named type has a global element of its name, as WCF declares them.
         for (std::size_t i = 0; i < schema.types.size(); ++i) {
-            const QString name = m_types.xmlName(*schema.types[i]);
+            const QString name = m_typeNames.value(schema.types[i]);
             if (elementNames.contains(name))
                 continue;
             elementNames.insert(name);
