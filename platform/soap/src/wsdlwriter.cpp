@@ -277,12 +277,6 @@ void WsdlWriter::writeSchemas(QXmlStreamWriter &out)
 {
     out.writeStartElement(wsdlNs, QStringLiteral("types"));
     for (auto &[ns, schema] : m_schemas) {
-        // Every prefix again on each schema, so that a schema taken out of the
-        // document on its own still resolves the type names it uses.
-        out.writeNamespace(xsNs, QStringLiteral("xs"));
-        out.writeNamespace(m_intf.targetNamespace, QStringLiteral("tns"));
-        for (const QString &prefixed : m_prefixOrder)
-            out.writeNamespace(prefixed, m_prefixes.value(prefixed));
         out.writeStartElement(xsNs, QStringLiteral("schema"));
         out.writeAttribute(QStringLiteral("elementFormDefault"), QStringLiteral("qualified"));
         out.writeAttribute(QStringLiteral("targetNamespace"), ns);
