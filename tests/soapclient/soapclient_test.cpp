@@ -12,6 +12,9 @@
 #include <WSCargas/WSCargas.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -258,6 +261,52 @@ TEST_F(SoapClientTest, OperationsWithoutParametersSendAnEmptyElement)
         EXPECT_EQ(sent.size(), 3) << name;
         EXPECT_EQ(sent.value(2), tempuri + u'|' + QString::fromLatin1(name));
     }
+}
+
+// The command-line tool: arguments from the command line, the result printed as XML.
+TEST_F(SoapClientTest, ServicesToolCallsAnOperationAndPrintsTheResult)
+{
+    SoapTestServer server;
+    const auto operation = soap::OperationBinding::resolve(QStringLiteral("ICargas"), QStringLiteral("AlterarNumeroCarga"));
+    soap::Arguments received;
+    server.setHandler([&](const SoapTestServer::Request &request) {
+        received = soap::readRequest(operation, request.body);
+        auto result = std::make_unique<WSCargas::RetornoOfboolean2>();
+        result->setStatus(true);
+        result->setObjeto(true);
+        result->setMensagem(QStringLiteral("Número alterado"));
+        return SoapTestServer::httpAnswer(200, soap::writeResponse(operation, soap::Value(std::move(result))));
+    });
+    QProcess tool;
+    tool.start(qEnvironmentVariable("NORDA_BUILD_DIR") + QStringLiteral("/bin/ven111-services"),
+               {QStringLiteral("--call"), QStringLiteral("ICargas"), QStringLiteral("AlterarNumeroCarga"),
+                QStringLiteral("--endpoint"), server.url().toString(), QStringLiteral("--timeout"), QStringLiteral("10000"),
+                QStringLiteral("--arg"), QStringLiteral("protocoloCarga=41"), QStringLiteral("--arg"),
+                QStringLiteral("numeroCarga=C-2026/17")});
+    QEventLoop loop;  // the server answers from this thread's event loop
+    QObject::connect(&tool, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(tool.state(), QProcess::NotRunning);
+    const QString printed = QString::fromUtf8(tool.readAllStandardOutput());
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(*received[0].value.get<qint64>(), 41);
+    EXPECT_EQ(*received[1].value.get<QString>(), QStringLiteral("C-2026/17"));
+    EXPECT_TRUE(printed.contains(QStringLiteral("AlterarNumeroCargaResult"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Número alterado"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral(">true</"))) << printed.toStdString();
+
+    // A bad argument is refused with exit code 2 before anything is sent.
+    const std::size_t before = server.requests().size();
+    QProcess bad;
+    bad.start(qEnvironmentVariable("NORDA_BUILD_DIR") + QStringLiteral("/bin/ven111-services"),
+              {QStringLiteral("--call"), QStringLiteral("ICargas"), QStringLiteral("AlterarNumeroCarga"),
+               QStringLiteral("--endpoint"), server.url().toString(), QStringLiteral("--arg"), QStringLiteral("protocoloCarga=quarenta")});
+    ASSERT_TRUE(bad.waitForFinished(30000));
+    EXPECT_EQ(bad.exitCode(), 2);
+    EXPECT_TRUE(bad.readAllStandardError().contains("protocoloCarga"));
+    EXPECT_EQ(server.requests().size(), before);
 }
 
 } // namespace
