@@ -5,6 +5,8 @@
 #include "soap/xmlreader.h"
 #include "soap/xmlwriter.h"
 
+#include <QSet>
+#include <QStringList>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -203,6 +205,31 @@ private:
     QXmlStreamReader m_in;
 };
 
+void collectNamespaces(const TypeInfo &type, const RemotableTypeRegistry &registry, QSet<const TypeInfo *> &seen,
+                       QStringList &namespaces)
+{
+    if (type.isScalar() || seen.contains(&type))
+        return;
+    seen.insert(&type);
+    if (const auto record = registry.record(type); record && !namespaces.contains(record->namespaceUri))
+        namespaces << record->namespaceUri;
+    if (type.kind == Kind::Array && type.item)
+        collectNamespaces(*type.item, registry, seen, namespaces);
+    for (int i = 0; i < type.fieldCount; ++i)
+        collectNamespaces(*type.fields[i].type, registry, seen, namespaces);
+}
+
+std::vector<const TypeInfo *> partTypes(const OperationBinding &operation, bool request)
+{
+    std::vector<const TypeInfo *> types;
+    if (request)
+        for (const OperationBinding::Part &part : operation.parameters)
+            types.push_back(part.type);
+    else if (operation.result.type)
+        types.push_back(operation.result.type);
+    return types;
+}
+
 void startEnvelope(QXmlStreamWriter &out)
 {
     out.writeStartDocument();
@@ -301,6 +328,7 @@ QByteArray writeRequest(const OperationBinding &operation, const Arguments &argu
     const QString tns = operation.interface.targetNamespace;
     if (operation.isDocumentStyle())
         out.writeDefaultNamespace(tns);
+    declareNamespaces(out, partTypes(operation, true), types);
     out.writeStartElement(tns, operation.name);
     for (const OperationBinding::Part &part : operation.parameters)
         for (const Argument &argument : arguments)
@@ -363,6 +391,7 @@ QByteArray writeResponse(const OperationBinding &operation, const Value &result,
     const QString tns = operation.interface.targetNamespace;
     if (operation.isDocumentStyle())
         out.writeDefaultNamespace(tns);
+    declareNamespaces(out, partTypes(operation, false), types);
     out.writeStartElement(tns, operation.name + QStringLiteral("Response"));
     if (operation.result.type)
         writePart(writer, out, operation.result, result, partNamespace(operation));
@@ -382,6 +411,7 @@ QByteArray resultXml(const OperationBinding &operation, const Value &result, con
     const QString tns = partNamespace(operation);
     if (!tns.isEmpty())
         out.writeDefaultNamespace(tns);
+    declareNamespaces(out, partTypes(operation, false), types);
     if (operation.result.type) {
         OperationBinding::Part part = operation.result;
         part.options |= xoNillable;  // a missing result shows as nil
@@ -402,6 +432,17 @@ QByteArray writeFault(const QString &code, const QString &text)
     out.writeEndElement();
     endEnvelope(out);
     return xml;
+}
+
+void declareNamespaces(QXmlStreamWriter &out, const std::vector<const TypeInfo *> &types,
+                       const RemotableTypeRegistry &registry)
+{
+    QSet<const TypeInfo *> seen;
+    QStringList namespaces;
+    for (const TypeInfo *type : types)
+        collectNamespaces(*type, registry, seen, namespaces);
+    for (qsizetype i = 0; i < namespaces.size(); ++i)
+        out.writeNamespace(namespaces[i], QStringLiteral("a%1").arg(i + 1));
 }
 
 QString requestOperation(const QByteArray &xml)

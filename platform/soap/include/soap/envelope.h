@@ -20,6 +20,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QXmlStreamWriter>
 
 #include <memory>
 #include <stdexcept>
@@ -99,6 +100,12 @@ QByteArray writeFault(const QString &code, const QString &text);
 // The result alone as an XML document (its element named after the result).
 QByteArray resultXml(const OperationBinding &operation, const Value &result,
                      const RemotableTypeRegistry &types = RemTypeRegistry());
+
+// Declares, on the element written next, a prefix for every namespace the
+// types reach through their fields and items, so that the elements below it
+// do not each declare their own.
+void declareNamespaces(QXmlStreamWriter &out, const std::vector<const TypeInfo *> &types,
+                       const RemotableTypeRegistry &registry = RemTypeRegistry());
 
 // The name of the operation a request is for (the body's first element), or
 // empty; XmlError when it is not a SOAP envelope.
