@@ -73,9 +73,10 @@ void InvokableClassRegistry::RegisterMethodInfo(const InterfaceDecl &intf, const
                                                 XmlOptions options)
 {
     std::lock_guard lock(m_mutex);
-    for (const OperationRecord &r : m_operations)
-        if (r.interface == &intf && r.name == operation)
-            return;
+    const QString key = QString::number(quintptr(&intf), 16) + u'\n' + operation;
+    if (m_operationKeys.contains(key))
+        return;
+    m_operationKeys.insert(key);
     m_operations.push_back({&intf, operation, externalName, attributes,
                             attributeValue(attributes, u"ReturnName"), options});
 }
@@ -85,14 +86,10 @@ void InvokableClassRegistry::RegisterParamInfo(const InterfaceDecl &intf, const 
                                                const QString &attributes, XmlOptions options)
 {
     std::lock_guard lock(m_mutex);
-    // Parameters of one operation are few and registered together: look back
-    // only over the records of this operation.
-    for (auto it = m_parameters.rbegin(); it != m_parameters.rend(); ++it) {
-        if (it->interface != &intf || it->operation != operation)
-            break;
-        if (it->name == parameter)
-            return;
-    }
+    const QString key = QString::number(quintptr(&intf), 16) + u'\n' + operation + u'\n' + parameter;
+    if (m_parameterKeys.contains(key))
+        return;
+    m_parameterKeys.insert(key);
     m_parameters.push_back({&intf, operation, parameter, externalName, attributes,
                             attributeValue(attributes, u"Namespace"),
                             attributeValue(attributes, u"ArrayItemName"), options});

@@ -2,6 +2,8 @@
 
 #include "soap/namespaces.h"
 
+#include "markupcopy.h"
+
 #include <QHash>
 #include <QXmlStreamWriter>
 
@@ -110,6 +112,7 @@ std::optional<Value> parseScalar(QStringView raw, const TypeInfo &type)
 struct XmlReader::Cache {
     struct ClassXml {
         QHash<QString, int> fieldByName;
+        std::vector<QString> fieldNames;
         std::vector<QString> itemNames;  // array fields: registered item element name or empty
         int elementRefField = -1;        // an element-reference XML field takes unknown elements
     };
@@ -125,6 +128,7 @@ struct XmlReader::Cache {
             const FieldInfo &field = type.fields[i];
             const QString name = QString::fromUtf8(field.name);
             xml.fieldByName.insert(name, i);
+            xml.fieldNames.push_back(name);
             xml.itemNames.push_back(field.type->kind == Kind::Array ? types.externalPropName(type, name) : QString());
             if (field.type->kind == Kind::XmlFragment && (field.options & xoElementRef))
                 xml.elementRefField = i;
@@ -152,15 +156,12 @@ void XmlReader::fail(const QString &what) const
 bool XmlReader::nextChild()
 {
     while (true) {
-        switch (m_in.readNext()) {
-        case QXmlStreamReader::StartElement: return true;
-        case QXmlStreamReader::EndElement: return false;
-        case QXmlStreamReader::Invalid: fail(QStringLiteral("malformed XML: %1").arg(m_in.errorString()));
-        case QXmlStreamReader::DTD: fail(QStringLiteral("document type declarations are not accepted"));
-        case QXmlStreamReader::EntityReference: fail(QStringLiteral("entity references are not accepted"));
-        case QXmlStreamReader::EndDocument: fail(QStringLiteral("unexpected end of the document"));
-        default: break;  // text between elements, comments, processing instructions
-        }
+        const auto token = m_in.readNext();
+        if (token == QXmlStreamReader::StartElement)
+            return true;
+        if (token == QXmlStreamReader::EndElement)
+            return false;
+        checkToken(token);  // text between elements, comments and processing instructions pass
     }
 }
 
@@ -168,21 +169,12 @@ void XmlReader::skipElement()
 {
     int depth = m_depth;
     while (true) {
-        switch (m_in.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (++depth > maxDepth)
-                fail(QStringLiteral("nested deeper than %1 elements").arg(maxDepth));
-            break;
-        case QXmlStreamReader::EndElement:
-            if (depth-- == m_depth)
-                return;
-            break;
-        case QXmlStreamReader::Invalid: fail(QStringLiteral("malformed XML: %1").arg(m_in.errorString()));
-        case QXmlStreamReader::DTD: fail(QStringLiteral("document type declarations are not accepted"));
-        case QXmlStreamReader::EntityReference: fail(QStringLiteral("entity references are not accepted"));
-        case QXmlStreamReader::EndDocument: fail(QStringLiteral("unexpected end of the document"));
-        default: break;
-        }
+        const auto token = m_in.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > maxDepth)
+            fail(QStringLiteral("nested deeper than %1 elements").arg(maxDepth));
+        if (token == QXmlStreamReader::EndElement && depth-- == m_depth)
+            return;
+        checkToken(token);
     }
 }
 
@@ -193,18 +185,21 @@ std::unique_ptr<Remotable> XmlReader::readRecord(const TypeInfo &declared)
     const TypeInfo *type = &declared;
     const QStringView xsiType = m_in.attributes().value(xsiNamespace, QLatin1StringView("type"));
     if (!xsiType.isEmpty()) {
+        // A derived type named on the element. Only a prefix declared on the
+        // element itself can be resolved here; an unresolved one leaves the
+        // declared type (the usual case: both share one XML type).
         const qsizetype colon = xsiType.indexOf(u':');
-        const QString prefix = colon < 0 ? QString() : xsiType.left(colon).toString();
+        const QStringView prefix = colon < 0 ? QStringView() : xsiType.left(colon);
         const QString local = xsiType.mid(colon + 1).toString();
-        QString uri;
-        for (const QXmlStreamNamespaceDeclaration &d : m_in.namespaceDeclarations())
-            if (d.prefix() == prefix)
-                uri = d.namespaceUri().toString();
-        const TypeInfo *actual = m_types.typeOf(uri, local);
-        if (!actual || !actual->isA(declared))
-            fail(QStringLiteral("xsi:type %1 is not a class derived from %2")
-                     .arg(xsiType.toString(), QString::fromUtf8(declared.name)));
-        type = actual;
+        for (const QXmlStreamNamespaceDeclaration &d : m_in.namespaceDeclarations()) {
+            if (d.prefix() != prefix)
+                continue;
+            const TypeInfo *actual = m_types.typeOf(d.namespaceUri().toString(), local);
+            if (!actual || !actual->isA(declared))
+                fail(QStringLiteral("xsi:type %1 is not a class derived from %2")
+                         .arg(xsiType.toString(), QString::fromUtf8(declared.name)));
+            type = actual;
+        }
     }
     if (++m_depth > maxDepth)
         fail(QStringLiteral("nested deeper than %1 elements").arg(maxDepth));
@@ -217,35 +212,54 @@ std::unique_ptr<Remotable> XmlReader::readRecord(const TypeInfo &declared)
 void XmlReader::readFields(Remotable &record)
 {
     const Cache::ClassXml &xml = m_cache->of(record.typeInfo(), m_types);
+    int expected = 0;  // fields usually arrive in element order: try the next one first
     while (nextChild()) {
-        const int i = xml.fieldByName.value(m_in.name().toString(), -1);
-        if (i < 0) {
-            if (xml.elementRefField >= 0) {
-                // Markup of its own: kept as it came, appended to the field.
-                QString markup = record.fieldValue(xml.elementRefField).get<QString>()
-                                     ? *record.fieldValue(xml.elementRefField).get<QString>()
-                                     : QString();
-                QXmlStreamWriter out(&markup);
-                int depth = 0;
-                do {
-                    if (m_in.tokenType() == QXmlStreamReader::StartElement && ++depth + m_depth > maxDepth)
-                        fail(QStringLiteral("nested deeper than %1 elements").arg(maxDepth));
-                    out.writeCurrentToken(m_in);
-                    if (m_in.tokenType() == QXmlStreamReader::EndElement && --depth == 0)
-                        break;
-                    const auto token = m_in.readNext();
-                    if (token == QXmlStreamReader::Invalid)
-                        fail(QStringLiteral("malformed XML: %1").arg(m_in.errorString()));
-                    if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
-                        fail(QStringLiteral("entity references are not accepted"));
-                } while (true);
-                record.setFieldValue(xml.elementRefField, Value(markup));
-            } else {
-                skipElement();
-            }
+        const QStringView name = m_in.name();
+        int i = expected < int(xml.fieldNames.size()) && xml.fieldNames[std::size_t(expected)] == name
+                    ? expected
+                    : xml.fieldByName.value(name.toString(), -1);
+        expected = i + 1;
+        if (i < 0 && xml.elementRefField < 0) {
+            skipElement();
+            continue;
+        }
+        if (i < 0 || i == xml.elementRefField) {
+            // Markup of its own: kept as it came, with its element; an
+            // element-reference field takes every element no other field claims.
+            i = xml.elementRefField;
+            const QString *before = record.fieldValue(i).get<QString>();
+            record.setFieldValue(i, Value((before ? *before : QString()) + captureElement()));
             continue;
         }
         record.setFieldValue(i, readValue(*record.fieldInfo(i).type, xml.itemNames[std::size_t(i)]));
+    }
+}
+
+std::function<void(QXmlStreamReader::TokenType, int)> XmlReader::copyCheck()
+{
+    return [this](QXmlStreamReader::TokenType token, int depth) {
+        checkToken(token);
+        if (depth + m_depth > maxDepth)
+            fail(QStringLiteral("nested deeper than %1 elements").arg(maxDepth));
+    };
+}
+
+QString XmlReader::captureElement()
+{
+    QString markup;
+    QXmlStreamWriter out(&markup);
+    MarkupCopy(m_in, out, copyCheck()).copyElement();
+    return markup;
+}
+
+void XmlReader::checkToken(QXmlStreamReader::TokenType token) const
+{
+    switch (token) {
+    case QXmlStreamReader::Invalid: fail(QStringLiteral("malformed XML: %1").arg(m_in.errorString()));
+    case QXmlStreamReader::DTD: fail(QStringLiteral("document type declarations are not accepted"));
+    case QXmlStreamReader::EntityReference: fail(QStringLiteral("entity references are not accepted"));
+    case QXmlStreamReader::EndDocument: fail(QStringLiteral("unexpected end of the document"));
+    default: break;
     }
 }
 
@@ -275,21 +289,10 @@ Value XmlReader::readValue(const TypeInfo &type, const QString &propertyItemName
         return Value(std::move(array));
     }
     case Kind::XmlFragment: {
+        // The element's content, kept as markup.
         QString markup;
         QXmlStreamWriter out(&markup);
-        int depth = 0;
-        while (true) {
-            const auto token = m_in.readNext();
-            if (token == QXmlStreamReader::Invalid)
-                fail(QStringLiteral("malformed XML: %1").arg(m_in.errorString()));
-            if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
-                fail(QStringLiteral("entity references are not accepted"));
-            if (token == QXmlStreamReader::EndElement && depth-- == 0)
-                break;
-            if (token == QXmlStreamReader::StartElement && ++depth + m_depth > maxDepth)
-                fail(QStringLiteral("nested deeper than %1 elements").arg(maxDepth));
-            out.writeCurrentToken(m_in);
-        }
+        MarkupCopy(m_in, out, copyCheck()).copyContent();
         return Value(markup);
     }
     default: {

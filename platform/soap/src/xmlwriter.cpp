@@ -3,6 +3,8 @@
 #include "soap/namespaces.h"
 #include "soap/xmlerror.h"
 
+#include "markupcopy.h"
+
 #include <QHash>
 #include <QLocale>
 #include <QXmlStreamReader>
@@ -167,35 +169,33 @@ void XmlWriter::writeValue(const Value &value, const TypeInfo &type, XmlOptions 
         m_out.writeStartElement(namespaceUri, name);
         const ClassXml &xml = classXml(record.typeInfo());
         if (&record.typeInfo() != &type) {
-            // A derived class in a field of its base: name the actual type.
-            m_out.writeNamespace(xml.namespaceUri, QStringLiteral("t"));
-            m_out.writeAttribute(xsiNamespace, QStringLiteral("type"), QStringLiteral("t:") + xml.xmlName);
+            // A derived class in a field of its base: name the actual XML type
+            // when it differs (a numbered class and its derived class share one).
+            const ClassXml &declared = classXml(type);
+            if (declared.xmlName != xml.xmlName || declared.namespaceUri != xml.namespaceUri) {
+                m_out.writeNamespace(xml.namespaceUri, QStringLiteral("t"));
+                m_out.writeAttribute(xsiNamespace, QStringLiteral("type"), QStringLiteral("t:") + xml.xmlName);
+            }
         }
         writeFields(record, xml);
         m_out.writeEndElement();
         return;
     }
     case Kind::XmlFragment: {
-        // Markup carried as text, copied token by token so it stays well-formed.
+        // Markup carried as text: parsed and copied, so the output stays well-formed.
         const bool wrapped = !(options & xoElementRef);
         if (wrapped)
             m_out.writeStartElement(namespaceUri, name);
         QXmlStreamReader in(QStringLiteral("<fragment>") + *value.get<QString>() + QStringLiteral("</fragment>"));
         in.readNext();  // StartDocument
         in.readNext();  // <fragment>
-        int depth = 0;
-        while (!in.atEnd()) {
-            const auto token = in.readNext();
-            if (token == QXmlStreamReader::StartElement)
-                ++depth;
-            else if (token == QXmlStreamReader::EndElement && depth-- == 0)
-                break;
-            if (token != QXmlStreamReader::Invalid)
-                m_out.writeCurrentToken(in);
-        }
-        if (in.hasError())
-            throw XmlError(QStringLiteral("element %1: the XML content is not well-formed: %2")
-                               .arg(name, in.errorString()));
+        MarkupCopy copy(in, m_out, [&in, &name](QXmlStreamReader::TokenType token, int) {
+            if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::DTD
+                || token == QXmlStreamReader::EntityReference || token == QXmlStreamReader::EndDocument)
+                throw XmlError(QStringLiteral("element %1: the XML content is not well-formed: %2")
+                                   .arg(name, in.errorString()));
+        });
+        copy.copyContent();
         if (wrapped)
             m_out.writeEndElement();
         return;

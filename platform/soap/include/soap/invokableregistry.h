@@ -6,6 +6,7 @@
 
 #include "typeinfo.h"
 
+#include <QSet>
 #include <QString>
 
 #include <deque>
@@ -96,6 +97,8 @@ private:
     std::unordered_map<const InterfaceDecl *, InterfaceRecord *> m_byDecl;
     std::deque<OperationRecord> m_operations;
     std::deque<ParameterRecord> m_parameters;
+    QSet<QString> m_operationKeys;  // interface address, operation
+    QSet<QString> m_parameterKeys;  // interface address, operation, parameter
 };
 
 // The process-wide registry, created on first use.

@@ -11,6 +11,7 @@
 
 #include <QXmlStreamReader>
 
+#include <functional>
 #include <memory>
 
 namespace soap {
@@ -39,6 +40,9 @@ private:
     struct Cache;
     void readFields(Remotable &record);
     void skipElement();
+    QString captureElement();  // the current element with its content, as markup
+    std::function<void(QXmlStreamReader::TokenType, int)> copyCheck();
+    void checkToken(QXmlStreamReader::TokenType token) const;  // fails on errors, DTDs, entities
     [[noreturn]] void fail(const QString &what) const;
     bool nextChild();  // advances to the next child StartElement; false at the parent's EndElement
 

@@ -7,6 +7,7 @@
 
 #include "remotable.h"
 #include "typeregistry.h"
+#include "xmlerror.h"
 
 #include <QByteArray>
 #include <QXmlStreamWriter>
