@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev libxlsxwriter-dev libgtest-dev googletest
   fonts-liberation poppler-utils libpoppler-qt6-dev qpdf
   xvfb xauth libxml2-utils python3
-  python3-openpyxl python3-reportlab python3-xlsxwriter
+  python3-openpyxl python3-reportlab python3-xlsxwriter python3-zeep
   clang libclang-rt-14-dev
 )
 missing=()
