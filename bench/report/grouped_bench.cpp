@@ -1,5 +1,6 @@
 // Grouped 10-column report to PDF from the CSV the ReportLab peer reads
-// (bench/report/run.sh runs both). Usage: report_grouped_bench LAYOUT.json IN.csv OUT.pdf
+// (bench/report/run.sh runs both). Usage: report_grouped_bench [--qt] LAYOUT.json IN.csv OUT.pdf
+// --qt writes through the "Printer" device to a file, i.e. Qt's own PDF writer, for comparison.
 #include "report/error.h"
 #include "report/memorypipeline.h"
 #include "report/report.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -44,8 +46,13 @@ QStringList splitCsv(const QString &line)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    const bool qtWriter = argc > 1 && std::strcmp(argv[1], "--qt") == 0;
+    if (qtWriter) {
+        --argc;
+        ++argv;
+    }
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s LAYOUT.json IN.csv OUT.pdf\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--qt] LAYOUT.json IN.csv OUT.pdf\n", argv[0]);
         return 2;
     }
     QElapsedTimer clock;
@@ -82,7 +89,7 @@ int main(int argc, char **argv)
         rep.setHandler(QStringLiteral("detail"), [&pipeline](report::Report &r) {
             r.band(QStringLiteral("agentFooter")).setVisible(pipeline.value(QStringLiteral("LINHAS")).toLongLong() > 1);
         });
-        rep.setDeviceType(QStringLiteral("PDFFile"));
+        rep.setDeviceType(qtWriter ? QStringLiteral("Printer") : QStringLiteral("PDFFile"));
         rep.setTextFileName(QString::fromLocal8Bit(argv[3]));
         rep.setShowPrintDialog(false);
         rep.print();

@@ -301,6 +301,37 @@ bool sameItems(const report::Page &a, const report::Page &b, std::string &why)
     return true;
 }
 
+// Each word of one reading with the word of the same text nearest to it in
+// the other: poppler's reading order of words on one baseline may differ.
+double largestWordShift(const PdfText &a, const PdfText &b, std::string &worst)
+{
+    double largest = 0;
+    for (const PdfWord &w : a.words) {
+        double nearest = 1e9;
+        for (const PdfWord &v : b.words)
+            if (v.page == w.page && v.text == w.text)
+                nearest = std::min(nearest, std::max({std::abs(v.box.left() - w.box.left()),
+                                                      std::abs(v.box.top() - w.box.top()),
+                                                      std::abs(v.box.right() - w.box.right())}));
+        if (nearest > largest) {
+            largest = nearest;
+            worst = w.text.toStdString();
+        }
+    }
+    return largest;
+}
+
+QByteArray runTool(const QString &program, const QStringList &arguments, int *exitCode = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    if (exitCode)
+        *exitCode = process.exitCode();
+    return process.readAllStandardOutput();
+}
+
 TEST_F(DemoReportPdf, PrinterToFileAndViewerGiveTheSamePages)
 {
     // Printer device printing to a file, without its dialog
@@ -310,11 +341,9 @@ TEST_F(DemoReportPdf, PrinterToFileAndViewerGiveTheSamePages)
     const PdfText printed = readPdf(s_dir->filePath(u"printer.pdf"_s));
     ASSERT_EQ(printed.pageCount, s_pdf->pageCount);
     ASSERT_EQ(printed.words.size(), s_pdf->words.size());
-    for (std::size_t i = 0; i < printed.words.size(); ++i) {
-        EXPECT_EQ(printed.words[i].text, s_pdf->words[i].text);
-        EXPECT_NEAR(printed.words[i].box.left(), s_pdf->words[i].box.left(), 0.05);
-        EXPECT_NEAR(printed.words[i].box.top(), s_pdf->words[i].box.top(), 0.05);
-    }
+    std::string worst;
+    EXPECT_LT(largestWordShift(printed, *s_pdf, worst), 0.05) << worst;
+    EXPECT_LT(largestWordShift(*s_pdf, printed, worst), 0.05) << worst;
 
     // the screen viewer holds the same display lists
     report::Viewer viewer;
@@ -334,6 +363,57 @@ TEST_F(DemoReportPdf, PrinterToFileAndViewerGiveTheSamePages)
     EXPECT_EQ(shown.pixelColor(int((10 + 170 + 0.5) * 2), int((10 + 9.5 + 0.5) * 2)), QColor(u"silver"_s));
     s_report->setDeviceType(u"PDFFile"_s);
     s_report->setTextFileName(s_dir->filePath(u"demo.pdf"_s));
+}
+
+// The PDF device against Qt's own PDF writer (the "Printer" device writing
+// to a file) on the same pages: a valid file, fonts embedded as subsets,
+// the same text layout and the same pictures at 100 dpi.
+TEST_F(DemoReportPdf, LooksAndReadsLikeQtsPdfOutput)
+{
+    const QString ours = s_dir->filePath(u"demo.pdf"_s);
+    const QString qts = s_dir->filePath(u"qt.pdf"_s);
+    s_report->setDeviceType(u"Printer"_s);
+    s_report->setTextFileName(qts);
+    ASSERT_TRUE(s_report->print());
+    s_report->setDeviceType(u"PDFFile"_s);
+    s_report->setTextFileName(ours);
+
+    int exitCode = -1;
+    runTool(u"qpdf"_s, {u"--check"_s, ours}, &exitCode);
+    EXPECT_EQ(exitCode, 0) << "qpdf --check";
+
+    const QStringList fonts = QString::fromUtf8(runTool(u"pdffonts"_s, {ours})).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    EXPECT_GE(fonts.size(), 3);   // regular, bold, italic
+    for (const QString &font : fonts) {
+        const QStringList columns = font.simplified().split(u' ');
+        ASSERT_GE(columns.size(), 7) << font.toStdString();
+        EXPECT_TRUE(columns[0].contains(u'+')) << font.toStdString();
+        // emb sub uni
+        EXPECT_EQ(columns.mid(columns.size() - 5, 3), (QStringList {u"yes"_s, u"yes"_s, u"yes"_s})) << font.toStdString();
+    }
+
+    const QByteArray ourText = runTool(u"pdftotext"_s, {u"-layout"_s, ours, u"-"_s});
+    EXPECT_FALSE(ourText.isEmpty());
+    EXPECT_EQ(ourText.toStdString(), runTool(u"pdftotext"_s, {u"-layout"_s, qts, u"-"_s}).toStdString());
+
+    // Rendered at 100 dpi: glyph edges may differ by anti-aliasing, nothing more.
+    runTool(u"pdftoppm"_s, {u"-r"_s, u"100"_s, u"-png"_s, ours, s_dir->filePath(u"ours"_s)});
+    runTool(u"pdftoppm"_s, {u"-r"_s, u"100"_s, u"-png"_s, qts, s_dir->filePath(u"qt"_s)});
+    for (int page = 1; page <= s_pdf->pageCount; ++page) {
+        const QImage a(s_dir->filePath(u"ours-%1.png"_s.arg(page))), b(s_dir->filePath(u"qt-%1.png"_s.arg(page)));
+        ASSERT_FALSE(a.isNull()) << page;
+        ASSERT_EQ(a.size(), b.size()) << page;
+        int differing = 0, inked = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                inked += qGray(q) < 128;
+                differing += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                       std::abs(qBlue(p) - qBlue(q))}) > 96;
+            }
+        EXPECT_GT(inked, 1000) << page;
+        EXPECT_LT(differing, inked / 100) << "page " << page << ": " << differing << " of " << inked << " inked pixels";
+    }
 }
 
 } // namespace

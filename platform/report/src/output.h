@@ -3,6 +3,7 @@
 #include "report/report.h"
 #include "reportstate.h"
 #include <QPageLayout>
+#include <functional>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -24,10 +25,10 @@ private:
     Report::Impl::Snapshot m_start;
 };
 
-// Generates pages from..to (1-based) of a pageCount-page report straight to
-// a paged device, one page in memory at a time.
-void streamPages(Report &report, PassRunner &passes, QPagedPaintDevice &device, QPainter &painter,
-                 int pageCount, int from, int to);
+// Generates pages from..to (1-based) and hands each to output as soon as it
+// is complete: one page in memory at a time.
+void streamPages(Report &report, PassRunner &passes, int from, int to,
+                 const std::function<void(const Page &)> &output);
 
 // "PDFFile": the whole report to path; throws report::Error when it cannot be written.
 void writePdf(Report &report, const QString &path);

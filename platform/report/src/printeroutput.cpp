@@ -9,6 +9,13 @@ namespace report {
 
 using namespace Qt::StringLiterals;
 
+QPageLayout paperLayout(const PageSetup &setup)
+{
+    // Zero margins: the engine positions everything from the paper's corner.
+    return QPageLayout(QPageSize(setup.size, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF(),
+                       QPageLayout::Millimeter);
+}
+
 bool printPages(Report &report, const std::vector<Page> *pages, QWidget *dialogParent)
 {
     PassRunner passes(report);
@@ -54,18 +61,19 @@ bool printPages(Report &report, const std::vector<Page> *pages, QWidget *dialogP
     QPainter painter;
     if (!painter.begin(&printer))
         throw Error(u"The printer \"%1\" could not be started"_s.arg(printer.printerName()));
+    bool first = true;
+    auto print = [&](const Page &page) {
+        if (!first)
+            printer.newPage();
+        first = false;
+        renderToDevice(painter, page, pageCount, printer);
+    };
     if (pages) {
-        bool first = true;
-        for (const Page &page : *pages) {
-            if (page.number < from || page.number > to)
-                continue;
-            if (!first)
-                printer.newPage();
-            first = false;
-            renderToDevice(painter, page, pageCount, printer);
-        }
+        for (const Page &page : *pages)
+            if (page.number >= from && page.number <= to)
+                print(page);
     } else {
-        streamPages(report, passes, printer, painter, pageCount, from, to);
+        streamPages(report, passes, from, to, print);
     }
     painter.end();
     return true;
