@@ -46,10 +46,8 @@ inline void appendInt(std::string &out, long long value)
 inline void appendHex4(std::string &out, unsigned value)
 {
     static constexpr char hex[] = "0123456789ABCDEF";
-    out += hex[(value >> 12) & 15];
-    out += hex[(value >> 8) & 15];
-    out += hex[(value >> 4) & 15];
-    out += hex[value & 15];
+    const char digits[4] = {hex[(value >> 12) & 15], hex[(value >> 8) & 15], hex[(value >> 4) & 15], hex[value & 15]};
+    out.append(digits, 4);
 }
 
 // "r g b " with three decimals at most (0..1 per channel).
