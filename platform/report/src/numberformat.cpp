@@ -2,6 +2,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <unordered_map>
+#include <vector>
 #include <charconv>
 #include <cmath>
 
@@ -175,20 +177,34 @@ struct Mask {
 };
 const Mask &parsedMask(const QString &mask)
 {
-    thread_local QHash<QString, Mask> masks;
-    auto it = masks.constFind(mask);
-    if (it != masks.constEnd())
-        return *it;
-    const QStringList parts = splitSections(mask);
-    Mask m;
-    m.positive = parseSection(parts.value(0));
-    m.hasNegative = parts.size() > 1 && !parts[1].isEmpty();
-    if (m.hasNegative)
-        m.negative = parseSection(parts[1]);
-    m.hasZero = parts.size() > 2 && !parts[2].isEmpty();
-    if (m.hasZero)
-        m.zero = parseSection(parts[2]);
-    return *masks.insert(mask, m);
+    // Layout elements pass their own copy of a mask on every row: the same
+    // characters at the same address. The copies kept here hold the
+    // characters alive, so an address cannot come back with other text.
+    thread_local std::vector<std::pair<QString, const Mask *>> recent;
+    for (const auto &[text, parsed] : recent)
+        if (text.constData() == mask.constData() && text.size() == mask.size())
+            return *parsed;
+    struct Hash {
+        std::size_t operator()(const QString &s) const { return qHash(s); }
+    };
+    thread_local std::unordered_map<QString, Mask, Hash> masks;   // nodes stay where they are
+    auto it = masks.find(mask);
+    if (it == masks.end()) {
+        const QStringList parts = splitSections(mask);
+        Mask m;
+        m.positive = parseSection(parts.value(0));
+        m.hasNegative = parts.size() > 1 && !parts[1].isEmpty();
+        if (m.hasNegative)
+            m.negative = parseSection(parts[1]);
+        m.hasZero = parts.size() > 2 && !parts[2].isEmpty();
+        if (m.hasZero)
+            m.zero = parseSection(parts[2]);
+        it = masks.emplace(mask, std::move(m)).first;
+    }
+    if (recent.size() == 32)
+        recent.erase(recent.begin());
+    recent.emplace_back(mask, &it->second);
+    return it->second;
 }
 
 } // namespace
