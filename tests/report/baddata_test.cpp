@@ -2,6 +2,7 @@
 #include "report/error.h"
 #include "report/layoutloader.h"
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -55,6 +56,31 @@ TEST(ReportBadInput, AHandlerFailingHalfWayLeavesNoDocument)
     rep->setTextFileName(path);
     EXPECT_THROW(rep->print(), std::runtime_error);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(ReportBadInput, AFailedRunKeepsThePreviousDocument)
+{
+    auto data = makeDemoData();
+    auto rep = makeDemoReport(*data);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"anterior.pdf"_s);
+    rep->setDeviceType(u"PDFFile"_s);
+    rep->setShowPrintDialog(false);
+    rep->setTextFileName(path);
+    ASSERT_TRUE(rep->print());
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray previous = written.readAll();
+    written.close();
+
+    rep->setHandler(u"cabecalhoAntes"_s, [](report::Report &r) {
+        if (r.pageNo() == 2)
+            throw std::runtime_error("picture query failed");
+    });
+    EXPECT_THROW(rep->print(), std::runtime_error);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), previous);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {u"anterior.pdf"_s});   // no temporary left
 }
 
 TEST(ReportBadInput, UnreadablePicturePrintsNothingAndSaysNothing)
