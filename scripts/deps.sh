@@ -8,8 +8,9 @@ packages=(
   libsqlite3-dev libxlsxwriter-dev libgtest-dev googletest
   libharfbuzz-dev libdeflate-dev
   fonts-liberation poppler-utils libpoppler-qt6-dev qpdf
-  xvfb xauth libxml2-utils
+  xvfb xauth libxml2-utils python3
   python3-openpyxl python3-reportlab python3-xlsxwriter
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

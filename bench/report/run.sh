@@ -3,15 +3,20 @@
 # PDF writer (the "Printer" device to a file) and ReportLab, on the same rows in
 # one run. Sizes above 100,000 rows run our PDF device alone.
 # Usage: bench/report/run.sh BUILD_DIR [ROWS...]   (default rows: 10000 100000 1000000)
-# The peer is taken from ../shared/peers beside the repository (PEERS_DIR overrides).
 set -euo pipefail
 build=${1:?build dir}; shift || true
 rows=("$@")
 [ $# -eq 0 ] && rows=(10000 100000 1000000)
 here=$(cd "$(dirname "$0")" && pwd)
+# The peers live beside the repository, in ../shared/peers; a linked worktree
+# also finds them beside the repository it belongs to.
+peer_in() { echo "$1/../shared/peers/reportlab_grouped.py"; }
 repo=$(cd "$here/../.." && pwd)
-peer=${PEERS_DIR:-$repo/../shared/peers}/reportlab_grouped.py
-[ -f "$peer" ] || { echo "peer not found: $peer (set PEERS_DIR)" >&2; exit 1; }
+peer=$(peer_in "$repo")
+if [ ! -f "$peer" ] && common=$(git -C "$repo" rev-parse --path-format=absolute --git-common-dir 2>/dev/null); then
+  peer=$(peer_in "$(dirname "$common")")
+fi
+[ -f "$peer" ] || { echo "run.sh: peer not found: $(peer_in "$repo")" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/xdg"

@@ -38,9 +38,6 @@ void writePdf(Report &report, const QString &path);
 // generated. Returns false when the dialog was cancelled.
 bool printPages(Report &report, const std::vector<Page> *pages, QWidget *dialogParent);
 
-// The paper of a layout, without margins: positions count from its corner.
-QPageLayout paperLayout(const PageSetup &setup);
-
 void renderToDevice(QPainter &painter, const Page &page, int pageCount, const QPagedPaintDevice &device);
 
 } // namespace report

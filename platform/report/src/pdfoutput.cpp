@@ -1,8 +1,10 @@
 #include "output.h"
 #include "pdfwriter.h"
 #include "report/error.h"
+
+#include "files/atomicfile.h"
+
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace report {
 
@@ -17,16 +19,18 @@ void writePdf(Report &report, const QString &path)
     PassRunner passes(report);
     const int pageCount = passes.countPages();
 
-    // Written beside the final name and renamed into place when complete: a
-    // failure half-way (a handler, the data, a full disk) leaves no document.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(u"The PDF file \"%1\" cannot be written: %2"_s.arg(path, file.errorString()));
-    PdfWriter writer(file, path, {report.layout().documentName, u"norda report"_s, QDateTime::currentDateTime()});
-    streamPages(report, passes, 1, pageCount, [&](const Page &page) { writer.addPage(page, pageCount); });
-    writer.finish();
-    if (!file.commit())
-        throw Error(u"The PDF file \"%1\" cannot be written: %2"_s.arg(path, file.errorString()));
+    try {
+        // Beside the final name until complete: a failure, a full disk or a
+        // killed process never leaves half a document or loses the previous one.
+        files::AtomicFile file(path);
+        PdfWriter writer(file.device(), path,
+                         {report.layout().documentName, u"norda report"_s, QDateTime::currentDateTime()});
+        streamPages(report, passes, 1, pageCount, [&](const Page &page) { writer.addPage(page, pageCount); });
+        writer.finish();
+        file.commit();
+    } catch (const files::WriteError &error) {
+        throw Error(u"The PDF file \"%1\" cannot be written: %2"_s.arg(error.path(), error.reason()));
+    }
 }
 
 } // namespace report
