@@ -9,8 +9,9 @@ namespace report::pdf {
 using namespace Qt::StringLiterals;
 
 namespace {
-// libdeflate at level 1 compresses report pages about as well as zlib at 6,
-// several times faster (bench/report/deflate_bench).
+// Report pages through libdeflate at level 1: about twice zlib's speed at its
+// level 1, with smaller output; level 6 makes streams a quarter smaller for
+// four times the time (bench/report/deflate_bench.cpp).
 constexpr int kDeflateLevel = 1;
 } // namespace
 
