@@ -5,12 +5,14 @@
 
 #include "data/datamodule_library.h"
 #include "db/database.h"
+#include "files/samefile.h"
 #include "ven111/commission_report.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -43,6 +45,19 @@ private:
     throw ven111::InvalidFilter(message);
 }
 
+// An output written over the database would destroy it (however the two
+// names are spelt: links, relative paths).
+void refuseOutputsOnTheDatabase(const BatchArguments &arguments)
+{
+    const std::pair<const char *, const QString &> outputs[] = {
+        {"pdf", arguments.pdf}, {"xlsx", arguments.xlsx}, {"csv", arguments.csv}, {"resumo-csv", arguments.summaryCsv}};
+    for (const auto &[option, path] : outputs) {
+        if (files::sameFile(path, arguments.database))
+            throw UsageError(QStringLiteral("--%1 é o próprio banco de dados (%2): nada foi gravado")
+                                 .arg(QLatin1String(option), path));
+    }
+}
+
 } // namespace
 
 void runBatch(const BatchArguments &arguments)
@@ -50,6 +65,8 @@ void runBatch(const BatchArguments &arguments)
     Progress progress;
     if (!QFileInfo(arguments.database).isFile())
         throw std::runtime_error(QStringLiteral("Banco de dados não encontrado: %1").arg(arguments.database).toStdString());
+
+    refuseOutputsOnTheDatabase(arguments);
 
     DataModuleScope scope;
     db::Database &database = *scope.module().Database1;

@@ -1,8 +1,10 @@
 #include "db/query.h"
 #include "connection_impl.h"
 #include "date_text.h"
+#include "lock_wait.h"
 #include "db/database.h"
 #include "db/error.h"
+#include "db/number_cast.h"
 #include "oracle_translator.h"
 #include "sql_lexer.h"
 #include "sqlite_errors.h"
@@ -120,8 +122,10 @@ QVariant typed(const QVariant &raw, FieldType type)
             return double(raw.toLongLong());
         break;
     case FieldType::Integer:
-        if (raw.typeId() == QMetaType::Double && raw.toDouble() == std::trunc(raw.toDouble()))
-            return qint64(raw.toDouble());
+        if (raw.typeId() == QMetaType::Double) {
+            if (const auto whole = exactInteger(raw.toDouble()))
+                return *whole;
+        }
         break;
     case FieldType::DateTime:
         if (raw.typeId() == QMetaType::QString) {
@@ -168,6 +172,7 @@ struct Query::Impl {
             return 0;
         int added = 0;
         const int columns = int(fields.size());
+        const LockWaitScope lockWait(connection->impl());
         while (added < count) {
             const int rc = sqlite3_step(cursor);
             if (rc == SQLITE_DONE) {

@@ -1,5 +1,8 @@
 #include "output.h"
 #include "report/error.h"
+
+#include "files/atomicfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -9,11 +12,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include <optional>
+
 namespace report {
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+bool endsWithPdfTrailer(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 16)
+        return false;
+    file.seek(file.size() - 16);
+    return file.read(16).trimmed().endsWith("%%EOF");
+}
 
 // The layout's paper by its name and orientation. A printer given a custom
 // size has it replaced by the print dialog with the locale's default paper.
@@ -86,10 +100,15 @@ bool printPages(Report &report, const std::vector<Page> *pages, QWidget *dialogP
         from = printer.fromPage();
         to = std::min(printer.toPage(), pageCount);
     }
+    // A file is printed beside its final name and moved into place when whole.
+    std::optional<files::AtomicFile> file;
     if (!printer.outputFileName().isEmpty()) {
-        QFile probe(printer.outputFileName());
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw Error(u"The file \"%1\" cannot be written: %2"_s.arg(printer.outputFileName(), probe.errorString()));
+        try {
+            file.emplace(printer.outputFileName());
+        } catch (const files::WriteError &error) {
+            throw Error(error.message());
+        }
+        printer.setOutputFileName(file->tempPath());
     }
     if (!printer.isValid())
         throw Error(u"No printer is available"_s);
@@ -97,20 +116,33 @@ bool printPages(Report &report, const std::vector<Page> *pages, QWidget *dialogP
     QPainter painter;
     if (!painter.begin(&printer))
         throw Error(u"The printer \"%1\" could not be started"_s.arg(printer.printerName()));
+    bool first = true;
+    auto print = [&](const Page &page) {
+        if (!first)
+            printer.newPage();
+        first = false;
+        renderToDevice(painter, page, pageCount, printer);
+    };
     if (pages) {
-        bool first = true;
-        for (const Page &page : *pages) {
-            if (page.number < from || page.number > to)
-                continue;
-            if (!first)
-                printer.newPage();
-            first = false;
-            renderToDevice(painter, page, pageCount, printer);
-        }
+        for (const Page &page : *pages)
+            if (page.number >= from && page.number <= to)
+                print(page);
     } else {
-        streamPages(report, passes, printer, painter, pageCount, from, to);
+        streamPages(report, passes, from, to, print);
     }
     painter.end();
+    if (file) {
+        // The printer's PDF engine does not report failed writes: a document
+        // without its trailer is one the disk could not take.
+        if (!endsWithPdfTrailer(file->tempPath()))
+            throw Error(u"The file \"%1\" cannot be written: the document was cut short (is the disk full?)"_s.arg(
+                file->path()));
+        try {
+            file->commit();
+        } catch (const files::WriteError &error) {
+            throw Error(error.message());
+        }
+    }
     return true;
 }
 
