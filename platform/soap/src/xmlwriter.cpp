@@ -6,6 +6,8 @@
 #include "markupcopy.h"
 
 #include <QHash>
+
+#include <unordered_map>
 #include <QLocale>
 #include <QXmlStreamReader>
 
@@ -78,7 +80,8 @@ struct XmlWriter::ClassXml {
 };
 
 struct XmlWriter::Cache {
-    QHash<const TypeInfo *, ClassXml> classes;
+    // Node-based: a reference stays valid while nested classes are added.
+    std::unordered_map<const TypeInfo *, ClassXml> classes;
 };
 
 XmlWriter::XmlWriter(QXmlStreamWriter &out, const RemotableTypeRegistry &types)
@@ -90,7 +93,7 @@ const XmlWriter::ClassXml &XmlWriter::classXml(const TypeInfo &type)
 {
     auto it = m_cache->classes.find(&type);
     if (it != m_cache->classes.end())
-        return *it;
+        return it->second;
     const std::optional<TypeRecord> record = m_types.record(type);
     if (!record)
         throw XmlError(QStringLiteral("the class %1 is not registered").arg(QString::fromUtf8(type.name)));
@@ -110,7 +113,7 @@ const XmlWriter::ClassXml &XmlWriter::classXml(const TypeInfo &type)
         xml.itemNames.push_back(itemName);
         xml.itemNamespaces.push_back(itemNamespace);
     }
-    return *m_cache->classes.insert(&type, std::move(xml));
+    return m_cache->classes.emplace(&type, std::move(xml)).first->second;
 }
 
 void XmlWriter::writeNil(const QString &namespaceUri, const QString &name)
