@@ -5,11 +5,10 @@
 #include "markupcopy.h"
 
 #include <QHash>
-
-#include <unordered_map>
 #include <QXmlStreamWriter>
 
 #include <limits>
+#include <unordered_map>
 
 namespace soap {
 
@@ -118,7 +117,7 @@ struct XmlReader::Cache {
         std::vector<QString> itemNames;  // array fields: registered item element name or empty
         int elementRefField = -1;        // an element-reference XML field takes unknown elements
     };
-    // Node-based: a reference stays valid while nested classes are added.
+    // Node-based: a reference to an entry stays valid while nested classes are added.
     std::unordered_map<const TypeInfo *, ClassXml> classes;
 
     const ClassXml &of(const TypeInfo &type, const RemotableTypeRegistry &types)

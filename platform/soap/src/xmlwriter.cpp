@@ -6,12 +6,11 @@
 #include "markupcopy.h"
 
 #include <QHash>
-
-#include <unordered_map>
 #include <QLocale>
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <unordered_map>
 
 namespace soap {
 
@@ -79,8 +78,8 @@ struct XmlWriter::ClassXml {
     std::vector<QString> itemNamespaces;  // array fields: the array type's namespace
 };
 
+// Node-based: a reference to an entry stays valid while nested classes are added.
 struct XmlWriter::Cache {
-    // Node-based: a reference stays valid while nested classes are added.
     std::unordered_map<const TypeInfo *, ClassXml> classes;
 };
 
