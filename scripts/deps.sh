@@ -9,7 +9,7 @@ packages=(
   libharfbuzz-dev libdeflate-dev
   fonts-liberation poppler-utils libpoppler-qt6-dev qpdf
   xvfb xauth libxml2-utils python3
-  python3-openpyxl python3-reportlab python3-xlsxwriter
+  python3-openpyxl python3-reportlab python3-xlsxwriter python3-zeep
   clang libclang-rt-14-dev
 )
 missing=()

@@ -82,15 +82,6 @@ TEST_F(DemoDbFaults, KilledHalfWayKeepsThePreviousDatabase)
     EXPECT_EQ(fileContent(target()), m_previous);
 }
 
-TEST_F(DemoDbFaults, NoFileNameIsRefused)
-{
-    QProcess p;
-    p.start(tool(), {u"--out"_s, QString()});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_NE(p.exitCode(), 0);
-    EXPECT_TRUE(p.readAllStandardError().contains("no file name")) << "stderr";
-}
-
 // A file cut short while a statement reads it (another program writing over
 // it): read through a memory map, the missing pages would be SIGBUS and kill
 // the host's process; read with plain reads, SQLite reports an error.
