@@ -15,7 +15,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
+#include "soap/markupwriter.h"
 
 #include <algorithm>
 #include <chrono>
@@ -89,7 +89,7 @@ int records(int count, const QString &zeepScript)
     double cpuStart = cpuMs();
     QByteArray xml;
     {
-        QXmlStreamWriter out(&xml);
+        soap::MarkupWriter out(&xml);
         soap::XmlWriter writer(out);
         out.writeStartDocument();
         soap::declareNamespaces(out, {&WSCargas::types::CargaIntegracao2});

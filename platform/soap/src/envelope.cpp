@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QXmlStreamReader>
+#include "soap/markupwriter.h"
 #include <QXmlStreamWriter>
 
 namespace soap {
@@ -52,7 +53,7 @@ Value byteStreamValue(const TypeInfo &type, const QByteArray &bytes)
 }
 
 // Writes one part (parameter or result) as the element namespaceUri:name.
-void writePart(XmlWriter &writer, QXmlStreamWriter &out, const OperationBinding::Part &part,
+void writePart(XmlWriter &writer, MarkupWriter &out, const OperationBinding::Part &part,
                const Value &value, const QString &namespaceUri)
 {
     const TypeInfo &type = *part.type;
@@ -230,7 +231,24 @@ std::vector<const TypeInfo *> partTypes(const OperationBinding &operation, bool 
     return types;
 }
 
-void startEnvelope(QXmlStreamWriter &out)
+// The document laid out one element a line, for people to read.
+QByteArray indented(const QByteArray &xml)
+{
+    QByteArray laidOut;
+    QXmlStreamWriter out(&laidOut);
+    out.setAutoFormatting(true);
+    QXmlStreamReader in(xml);
+    int depth = 0;
+    while (!in.atEnd()) {
+        const auto token = in.readNext();
+        depth += token == QXmlStreamReader::StartElement ? 1 : token == QXmlStreamReader::EndElement ? -1 : 0;
+        if (token != QXmlStreamReader::Invalid && !(depth == 0 && in.isWhitespace()))
+            out.writeCurrentToken(in);
+    }
+    return laidOut;
+}
+
+void startEnvelope(MarkupWriter &out)
 {
     out.writeStartDocument();
     out.writeNamespace(soapEnvelopeNs, QStringLiteral("s"));
@@ -239,7 +257,7 @@ void startEnvelope(QXmlStreamWriter &out)
     out.writeStartElement(soapEnvelopeNs, QStringLiteral("Body"));
 }
 
-void endEnvelope(QXmlStreamWriter &out)
+void endEnvelope(MarkupWriter &out)
 {
     out.writeEndElement();  // Body
     out.writeEndElement();  // Envelope
@@ -322,7 +340,7 @@ QByteArray writeRequest(const OperationBinding &operation, const Arguments &argu
         if (operation.parameterIndex(argument.name) < 0)
             throw CallError(QStringLiteral("the operation %1 has no parameter %2").arg(operation.name, argument.name));
     QByteArray xml;
-    QXmlStreamWriter out(&xml);
+    MarkupWriter out(&xml);
     XmlWriter writer(out, types);
     startEnvelope(out);
     const QString tns = operation.interface.targetNamespace;
@@ -385,7 +403,7 @@ Arguments readRequest(const OperationBinding &operation, const QByteArray &xml, 
 QByteArray writeResponse(const OperationBinding &operation, const Value &result, const RemotableTypeRegistry &types)
 {
     QByteArray xml;
-    QXmlStreamWriter out(&xml);
+    MarkupWriter out(&xml);
     XmlWriter writer(out, types);
     startEnvelope(out);
     const QString tns = operation.interface.targetNamespace;
@@ -403,8 +421,7 @@ QByteArray writeResponse(const OperationBinding &operation, const Value &result,
 QByteArray resultXml(const OperationBinding &operation, const Value &result, const RemotableTypeRegistry &types)
 {
     QByteArray xml;
-    QXmlStreamWriter out(&xml);
-    out.setAutoFormatting(true);
+    MarkupWriter out(&xml);
     XmlWriter writer(out, types);
     out.writeStartDocument();
     out.writeNamespace(xsiNs, QStringLiteral("i"));
@@ -418,13 +435,13 @@ QByteArray resultXml(const OperationBinding &operation, const Value &result, con
         writePart(writer, out, part, result, tns);
     }
     out.writeEndDocument();
-    return xml;
+    return indented(xml);
 }
 
 QByteArray writeFault(const QString &code, const QString &text)
 {
     QByteArray xml;
-    QXmlStreamWriter out(&xml);
+    MarkupWriter out(&xml);
     startEnvelope(out);
     out.writeStartElement(soapEnvelopeNs, QStringLiteral("Fault"));
     out.writeTextElement(QStringLiteral("faultcode"), code.contains(u':') ? code : QStringLiteral("s:") + code);
@@ -434,7 +451,7 @@ QByteArray writeFault(const QString &code, const QString &text)
     return xml;
 }
 
-void declareNamespaces(QXmlStreamWriter &out, const std::vector<const TypeInfo *> &types,
+void declareNamespaces(MarkupWriter &out, const std::vector<const TypeInfo *> &types,
                        const RemotableTypeRegistry &registry)
 {
     QSet<const TypeInfo *> seen;

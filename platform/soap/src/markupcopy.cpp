@@ -4,7 +4,7 @@
 
 namespace soap {
 
-MarkupCopy::MarkupCopy(QXmlStreamReader &in, QXmlStreamWriter &out, TokenCheck check)
+MarkupCopy::MarkupCopy(QXmlStreamReader &in, MarkupWriter &out, TokenCheck check)
     : m_in(in), m_out(out), m_check(std::move(check))
 {
 }
@@ -64,8 +64,10 @@ void MarkupCopy::copyElement()
                 m_out.writeCharacters(m_in.text().toString());
             break;
         case QXmlStreamReader::Comment:
+            m_out.writeComment(m_in.text());
+            break;
         case QXmlStreamReader::ProcessingInstruction:
-            m_out.writeCurrentToken(m_in);
+            m_out.writeProcessingInstruction(m_in.processingInstructionTarget(), m_in.processingInstructionData());
             break;
         default:
             m_check(token, depth);
@@ -92,8 +94,10 @@ void MarkupCopy::copyContent()
                 m_out.writeCharacters(m_in.text().toString());
             break;
         case QXmlStreamReader::Comment:
+            m_out.writeComment(m_in.text());
+            break;
         case QXmlStreamReader::ProcessingInstruction:
-            m_out.writeCurrentToken(m_in);
+            m_out.writeProcessingInstruction(m_in.processingInstructionTarget(), m_in.processingInstructionData());
             break;
         default:
             m_check(token, 0);

@@ -4,7 +4,7 @@
 // declared on the way, so the copy stands on its own wherever it goes.
 
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
+#include "soap/markupwriter.h"
 
 #include <functional>
 
@@ -16,7 +16,7 @@ public:
     // entities, nesting too deep at the given element depth).
     using TokenCheck = std::function<void(QXmlStreamReader::TokenType token, int depth)>;
 
-    MarkupCopy(QXmlStreamReader &in, QXmlStreamWriter &out, TokenCheck check);
+    MarkupCopy(QXmlStreamReader &in, MarkupWriter &out, TokenCheck check);
 
     // The current element (a StartElement) with its content; the reader ends
     // on its EndElement.
@@ -30,7 +30,7 @@ private:
     void declareIfUnbound(QStringView prefix, QStringView uri);
 
     QXmlStreamReader &m_in;
-    QXmlStreamWriter &m_out;
+    MarkupWriter &m_out;
     TokenCheck m_check;
     std::vector<std::vector<std::pair<QString, QString>>> m_scopes;  // prefix, URI per open element
 };

@@ -5,7 +5,7 @@
 #include "markupcopy.h"
 
 #include <QHash>
-#include <QXmlStreamWriter>
+#include "soap/markupwriter.h"
 
 #include <limits>
 #include <unordered_map>
@@ -251,7 +251,7 @@ std::function<void(QXmlStreamReader::TokenType, int)> XmlReader::copyCheck()
 QString XmlReader::captureElement()
 {
     QString markup;
-    QXmlStreamWriter out(&markup);
+    MarkupWriter out(&markup);
     MarkupCopy(m_in, out, copyCheck()).copyElement();
     return markup;
 }
@@ -295,7 +295,7 @@ Value XmlReader::readValue(const TypeInfo &type, const QString &propertyItemName
     case Kind::XmlFragment: {
         // The element's content, kept as markup.
         QString markup;
-        QXmlStreamWriter out(&markup);
+        MarkupWriter out(&markup);
         MarkupCopy(m_in, out, copyCheck()).copyContent();
         return Value(markup);
     }

@@ -83,7 +83,7 @@ struct XmlWriter::Cache {
     std::unordered_map<const TypeInfo *, ClassXml> classes;
 };
 
-XmlWriter::XmlWriter(QXmlStreamWriter &out, const RemotableTypeRegistry &types)
+XmlWriter::XmlWriter(MarkupWriter &out, const RemotableTypeRegistry &types)
     : m_out(out), m_types(types), m_cache(std::make_shared<Cache>())
 {
 }
@@ -213,7 +213,7 @@ void XmlWriter::writeValue(const Value &value, const TypeInfo &type, XmlOptions 
 QByteArray XmlWriter::toXml(const Remotable &record, const RemotableTypeRegistry &types)
 {
     QByteArray xml;
-    QXmlStreamWriter out(&xml);
+    MarkupWriter out(&xml);
     out.writeStartDocument();
     XmlWriter writer(out, types);
     const ClassXml &root = writer.classXml(record.typeInfo());

@@ -20,7 +20,7 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QXmlStreamWriter>
+#include "soap/markupwriter.h"
 
 #include <memory>
 #include <stdexcept>
@@ -104,7 +104,7 @@ QByteArray resultXml(const OperationBinding &operation, const Value &result,
 // Declares, on the element written next, a prefix for every namespace the
 // types reach through their fields and items, so that the elements below it
 // do not each declare their own.
-void declareNamespaces(QXmlStreamWriter &out, const std::vector<const TypeInfo *> &types,
+void declareNamespaces(MarkupWriter &out, const std::vector<const TypeInfo *> &types,
                        const RemotableTypeRegistry &registry = RemTypeRegistry());
 
 // The name of the operation a request is for (the body's first element), or

@@ -10,13 +10,13 @@
 #include "xmlerror.h"
 
 #include <QByteArray>
-#include <QXmlStreamWriter>
+#include "soap/markupwriter.h"
 
 namespace soap {
 
 class XmlWriter {
 public:
-    explicit XmlWriter(QXmlStreamWriter &out, const RemotableTypeRegistry &types = RemTypeRegistry());
+    explicit XmlWriter(MarkupWriter &out, const RemotableTypeRegistry &types = RemTypeRegistry());
 
     // The record as the element namespaceUri:name.
     void writeRecord(const Remotable &record, const QString &namespaceUri, const QString &name);
@@ -35,7 +35,7 @@ private:
     void writeFields(const Remotable &record, const ClassXml &xml);
     void writeNil(const QString &namespaceUri, const QString &name);
 
-    QXmlStreamWriter &m_out;
+    MarkupWriter &m_out;
     const RemotableTypeRegistry &m_types;
     struct Cache;
     std::shared_ptr<Cache> m_cache;
