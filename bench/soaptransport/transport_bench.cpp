@@ -107,7 +107,7 @@ int records(int count, const QString &zeepScript)
     cpuStart = cpuMs();
     std::vector<std::unique_ptr<soap::Remotable>> read;
     {
-        QXmlStreamReader in(xml);
+        soap::MarkupReader in(xml);
         soap::XmlReader reader(in);
         in.readNextStartElement();  // Cargas
         while (in.readNextStartElement())

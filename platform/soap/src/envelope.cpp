@@ -81,9 +81,9 @@ void writePart(XmlWriter &writer, MarkupWriter &out, const OperationBinding::Par
     }
 }
 
-Value readPart(XmlReader &reader, QXmlStreamReader &in, const OperationBinding::Part &part)
+Value readPart(XmlReader &reader, MarkupReader &in, const OperationBinding::Part &part)
 {
-    if (isByteStream(*part.type) && in.attributes().value(xsiNs, QStringLiteral("nil")) != u"true") {
+    if (isByteStream(*part.type) && in.attribute(xsiNs, u"nil") != u"true") {
         const QString text = in.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         auto decoded = QByteArray::fromBase64Encoding(text.trimmed().toLatin1(),
                                                       QByteArray::AbortOnBase64DecodingErrors);
@@ -99,7 +99,7 @@ Value readPart(XmlReader &reader, QXmlStreamReader &in, const OperationBinding::
 class EnvelopeReader {
 public:
     explicit EnvelopeReader(const QByteArray &xml) : m_in(xml) {}
-    QXmlStreamReader &stream() { return m_in; }
+    MarkupReader &stream() { return m_in; }
 
     [[noreturn]] void fail(const QString &what)
     {
@@ -203,7 +203,7 @@ private:
         return false;
     }
 
-    QXmlStreamReader m_in;
+    MarkupReader m_in;
 };
 
 void collectNamespaces(const TypeInfo &type, const RemotableTypeRegistry &registry, QSet<const TypeInfo *> &seen,
@@ -360,7 +360,7 @@ QByteArray writeRequest(const OperationBinding &operation, const Arguments &argu
 Value readResponse(const OperationBinding &operation, const QByteArray &xml, const RemotableTypeRegistry &types)
 {
     EnvelopeReader envelope(xml);
-    QXmlStreamReader &in = envelope.stream();
+    MarkupReader &in = envelope.stream();
     if (!envelope.toBodyContent())
         envelope.fail(QStringLiteral("the SOAP body is empty"));
     if (in.name() == u"Fault" && in.namespaceUri() == soapEnvelopeNs)
@@ -382,7 +382,7 @@ Value readResponse(const OperationBinding &operation, const QByteArray &xml, con
 Arguments readRequest(const OperationBinding &operation, const QByteArray &xml, const RemotableTypeRegistry &types)
 {
     EnvelopeReader envelope(xml);
-    QXmlStreamReader &in = envelope.stream();
+    MarkupReader &in = envelope.stream();
     if (!envelope.toBodyContent() || in.name() != operation.name)
         envelope.fail(QStringLiteral("the request is not one of %1").arg(operation.name));
     Arguments arguments;

@@ -4,7 +4,7 @@
 
 namespace soap {
 
-MarkupCopy::MarkupCopy(QXmlStreamReader &in, MarkupWriter &out, TokenCheck check)
+MarkupCopy::MarkupCopy(MarkupReader &in, MarkupWriter &out, TokenCheck check)
     : m_in(in), m_out(out), m_check(std::move(check))
 {
 }
@@ -28,17 +28,17 @@ void MarkupCopy::declareIfUnbound(QStringView prefix, QStringView uri)
 
 void MarkupCopy::startElement()
 {
-    m_out.writeStartElement(m_in.qualifiedName().toString());
+    m_out.writeStartElement(m_in.qualifiedName());
     m_scopes.emplace_back();
-    for (const QXmlStreamNamespaceDeclaration &d : m_in.namespaceDeclarations())
-        declareIfUnbound(d.prefix(), d.namespaceUri());
+    for (const MarkupReader::Declaration &d : m_in.namespaceDeclarations())
+        declareIfUnbound(d.prefix, d.namespaceUri);
     declareIfUnbound(m_in.prefix(), m_in.namespaceUri());
-    for (const QXmlStreamAttribute &a : m_in.attributes()) {
-        if (!a.prefix().isEmpty() && a.prefix() != u"xml")
-            declareIfUnbound(a.prefix(), a.namespaceUri());
+    for (const MarkupReader::Attribute &a : m_in.attributes()) {
+        if (!a.prefix.isEmpty() && a.prefix != u"xml")
+            declareIfUnbound(a.prefix, a.namespaceUri);
     }
-    for (const QXmlStreamAttribute &a : m_in.attributes())
-        m_out.writeAttribute(a.qualifiedName().toString(), a.value().toString());
+    for (const MarkupReader::Attribute &a : m_in.attributes())
+        m_out.writeAttribute(a.qualifiedName, a.value);
 }
 
 void MarkupCopy::copyElement()
@@ -59,9 +59,9 @@ void MarkupCopy::copyElement()
             break;
         case QXmlStreamReader::Characters:
             if (m_in.isCDATA())
-                m_out.writeCDATA(m_in.text().toString());
+                m_out.writeCDATA(m_in.text());
             else
-                m_out.writeCharacters(m_in.text().toString());
+                m_out.writeCharacters(m_in.text());
             break;
         case QXmlStreamReader::Comment:
             m_out.writeComment(m_in.text());
@@ -89,9 +89,9 @@ void MarkupCopy::copyContent()
             return;
         case QXmlStreamReader::Characters:
             if (m_in.isCDATA())
-                m_out.writeCDATA(m_in.text().toString());
+                m_out.writeCDATA(m_in.text());
             else
-                m_out.writeCharacters(m_in.text().toString());
+                m_out.writeCharacters(m_in.text());
             break;
         case QXmlStreamReader::Comment:
             m_out.writeComment(m_in.text());

@@ -3,7 +3,7 @@
 // kept, and every namespace the copy uses but that was declared outside it
 // declared on the way, so the copy stands on its own wherever it goes.
 
-#include <QXmlStreamReader>
+#include "soap/markupreader.h"
 #include "soap/markupwriter.h"
 
 #include <functional>
@@ -16,7 +16,7 @@ public:
     // entities, nesting too deep at the given element depth).
     using TokenCheck = std::function<void(QXmlStreamReader::TokenType token, int depth)>;
 
-    MarkupCopy(QXmlStreamReader &in, MarkupWriter &out, TokenCheck check);
+    MarkupCopy(MarkupReader &in, MarkupWriter &out, TokenCheck check);
 
     // The current element (a StartElement) with its content; the reader ends
     // on its EndElement.
@@ -29,7 +29,7 @@ private:
     void startElement();
     void declareIfUnbound(QStringView prefix, QStringView uri);
 
-    QXmlStreamReader &m_in;
+    MarkupReader &m_in;
     MarkupWriter &m_out;
     TokenCheck m_check;
     std::vector<std::vector<std::pair<QString, QString>>> m_scopes;  // prefix, URI per open element

@@ -48,9 +48,11 @@ Value nilValue(const TypeInfo &type)
     return {};
 }
 
-bool isNil(const QXmlStreamReader &in)
+bool isNil(const MarkupReader &in)
 {
-    const QStringView nil = in.attributes().value(xsiNamespace, QLatin1StringView("nil"));
+    if (in.attributes().empty())
+        return false;
+    const QString nil = in.attribute(xsiNamespace, u"nil");
     return nil == u"true" || nil == u"1";
 }
 
@@ -141,7 +143,7 @@ struct XmlReader::Cache {
     }
 };
 
-XmlReader::XmlReader(QXmlStreamReader &in, const RemotableTypeRegistry &types)
+XmlReader::XmlReader(MarkupReader &in, const RemotableTypeRegistry &types)
     : m_in(in), m_types(types), m_cache(std::make_shared<Cache>())
 {
 }
@@ -187,21 +189,21 @@ std::unique_ptr<Remotable> XmlReader::readRecord(const TypeInfo &declared)
     if (declared.kind != Kind::Record)
         fail(QStringLiteral("%1 is not a class").arg(QString::fromUtf8(declared.name)));
     const TypeInfo *type = &declared;
-    const QStringView xsiType = m_in.attributes().value(xsiNamespace, QLatin1StringView("type"));
+    const QString xsiType = m_in.attribute(xsiNamespace, u"type");
     if (!xsiType.isEmpty()) {
         // A derived type named on the element. Only a prefix declared on the
         // element itself can be resolved here; an unresolved one leaves the
         // declared type (the usual case: both share one XML type).
         const qsizetype colon = xsiType.indexOf(u':');
-        const QStringView prefix = colon < 0 ? QStringView() : xsiType.left(colon);
-        const QString local = xsiType.mid(colon + 1).toString();
-        for (const QXmlStreamNamespaceDeclaration &d : m_in.namespaceDeclarations()) {
-            if (d.prefix() != prefix)
+        const QStringView prefix = colon < 0 ? QStringView() : QStringView(xsiType).left(colon);
+        const QString local = xsiType.mid(colon + 1);
+        for (const MarkupReader::Declaration &d : m_in.namespaceDeclarations()) {
+            if (d.prefix != prefix)
                 continue;
-            const TypeInfo *actual = m_types.typeOf(d.namespaceUri().toString(), local);
+            const TypeInfo *actual = m_types.typeOf(d.namespaceUri, local);
             if (!actual || !actual->isA(declared))
                 fail(QStringLiteral("xsi:type %1 is not a class derived from %2")
-                         .arg(xsiType.toString(), QString::fromUtf8(declared.name)));
+                         .arg(xsiType, QString::fromUtf8(declared.name)));
             type = actual;
         }
     }
@@ -319,7 +321,7 @@ Value XmlReader::readValue(const TypeInfo &type, const QString &propertyItemName
 namespace {
 
 // Positions the stream on the root element; refuses a DTD before it.
-void toRoot(QXmlStreamReader &in)
+void toRoot(MarkupReader &in)
 {
     while (!in.atEnd()) {
         switch (in.readNext()) {
@@ -335,7 +337,7 @@ void toRoot(QXmlStreamReader &in)
 }
 
 // After the root element: only comments, processing instructions and white space.
-void toEnd(QXmlStreamReader &in)
+void toEnd(MarkupReader &in)
 {
     while (!in.atEnd()) {
         const auto token = in.readNext();
@@ -351,7 +353,7 @@ void toEnd(QXmlStreamReader &in)
 std::unique_ptr<Remotable> XmlReader::fromXml(const QByteArray &xml, const TypeInfo &type,
                                               const RemotableTypeRegistry &types)
 {
-    QXmlStreamReader in(xml);
+    MarkupReader in(xml);
     toRoot(in);
     XmlReader reader(in, types);
     if (isNil(in))
@@ -363,7 +365,7 @@ std::unique_ptr<Remotable> XmlReader::fromXml(const QByteArray &xml, const TypeI
 
 std::unique_ptr<Remotable> XmlReader::fromXml(const QByteArray &xml, const RemotableTypeRegistry &types)
 {
-    QXmlStreamReader in(xml);
+    MarkupReader in(xml);
     toRoot(in);
     const TypeInfo *type = types.typeOf(in.namespaceUri().toString(), in.name().toString());
     if (!type || type->kind != Kind::Record)

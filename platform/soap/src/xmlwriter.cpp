@@ -7,7 +7,6 @@
 
 #include <QHash>
 #include <QLocale>
-#include <QXmlStreamReader>
 
 #include <cmath>
 #include <unordered_map>
@@ -188,8 +187,7 @@ void XmlWriter::writeValue(const Value &value, const TypeInfo &type, XmlOptions 
         const bool wrapped = !(options & xoElementRef);
         if (wrapped)
             m_out.writeStartElement(namespaceUri, name);
-        QXmlStreamReader in(QStringLiteral("<fragment>") + *value.get<QString>() + QStringLiteral("</fragment>"));
-        in.readNext();  // StartDocument
+        MarkupReader in(QByteArray("<fragment>") + value.get<QString>()->toUtf8() + QByteArray("</fragment>"));
         in.readNext();  // <fragment>
         MarkupCopy copy(in, m_out, [&in, &name](QXmlStreamReader::TokenType token, int) {
             if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::DTD

@@ -9,7 +9,7 @@
 #include "typeregistry.h"
 #include "xmlerror.h"
 
-#include <QXmlStreamReader>
+#include "markupreader.h"
 
 #include <functional>
 #include <memory>
@@ -20,7 +20,7 @@ class XmlReader {
 public:
     static constexpr int maxDepth = 256;
 
-    explicit XmlReader(QXmlStreamReader &in, const RemotableTypeRegistry &types = RemTypeRegistry());
+    explicit XmlReader(MarkupReader &in, const RemotableTypeRegistry &types = RemTypeRegistry());
 
     // Reads the element the stream is positioned on (a StartElement) as a
     // record of the type (or of a derived type named by xsi:type).
@@ -46,7 +46,7 @@ private:
     [[noreturn]] void fail(const QString &what) const;
     bool nextChild();  // advances to the next child StartElement; false at the parent's EndElement
 
-    QXmlStreamReader &m_in;
+    MarkupReader &m_in;
     const RemotableTypeRegistry &m_types;
     int m_depth = 0;
     std::shared_ptr<Cache> m_cache;
