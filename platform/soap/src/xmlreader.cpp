@@ -302,7 +302,7 @@ Value XmlReader::readValue(const TypeInfo &type, const QString &propertyItemName
         return Value(markup);
     }
     default: {
-        const QString name = m_in.name().toString();
+        const QStringView name = m_in.name();  // interned by the reader: stays valid
         QString text = m_in.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         if (m_in.hasError())
             fail(QStringLiteral("element %1: %2").arg(name, m_in.errorString()));
