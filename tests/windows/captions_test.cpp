@@ -4,6 +4,7 @@
 #include "testsupport/host_database.h"
 
 #include "db/connection.h"
+#include "db/query.h"
 #include "errors/tf_erro.h"
 #include "errors/tf_processarcontabilizacaoinconsistencia.h"
 #include "lookup/tf_pesquisaglobal.h"
@@ -19,7 +20,10 @@
 #include "ui/languagedispatcher.h"
 #include "ven111/tf_rcomissoesfaturamentoliquidacao.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -30,6 +34,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using WindowFactory = std::function<QWidget *()>;
+
+const QString companiesSql =
+    u"SELECT codigo_empresa AS \"Código\", razao_social AS \"Razão Social\" FROM norda_fis.empresa"_s;
 
 template <typename Window>
 std::pair<const char *, WindowFactory> window(const char *name)
@@ -55,16 +62,43 @@ TEST(Captions, EveryWindowShowsItsTextsWhole)
         window<TF_RComissoesFaturamentoLiquidacao>("TF_RComissoesFaturamentoLiquidacao"),
         window<TF_Erro>("TF_Erro"),
         window<TF_ProcessarContabilizacaoInconsistencia>("TF_ProcessarContabilizacaoInconsistencia"),
-        window<TF_PesquisaGlobal>("TF_PesquisaGlobal"),
+        {"TF_PesquisaGlobal",
+         [] {
+             // It opens its caller's statement when shown.
+             auto *oldest = new TF_PesquisaGlobal(ui::Application::instance().mainWindow());
+             oldest->Query().setSql(companiesSql + u" WHERE upper(razao_social) LIKE :WordSearch"_s);
+             oldest->WordSearch = true;
+             return oldest;
+         }},
         window<TF_PesquisaGlobal2>("TF_PesquisaGlobal2"),
         window<TF_PesquisaGlobal5>("TF_PesquisaGlobal5"),
-        window<TF_PesquisaGlobal5Report>("TF_PesquisaGlobal5Report"),
+        {"TF_PesquisaGlobal5Report",
+         [] {
+             // It searches with its caller's statement when shown.
+             auto *report = new TF_PesquisaGlobal5Report(ui::Application::instance().mainWindow());
+             report->parametrosPesquisa.Sql = companiesSql;
+             return report;
+         }},
     };
+    // A window that cannot show without a message has failed: the box is closed and named.
+    QStringList unexpected;
+    const char *current = "";
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [&unexpected, &current] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            const auto *box = qobject_cast<QMessageBox *>(modal);
+            unexpected << QString::fromLatin1(current) + u": "_s
+                              + (box ? box->text() : QString::fromLatin1(modal->metaObject()->className()));
+            modal->close();
+        }
+    });
+    watchdog.start(20);
     ui::LanguageDispatcher &languages = ui::LanguageDispatcher::instance();
     for (const int language : {ui::LanguageDispatcher::Portuguese, ui::LanguageDispatcher::Spanish,
                                ui::LanguageDispatcher::English}) {
         languages.setActiveLanguage(language);
         for (const auto &[name, create] : windows) {
+            current = name;
             std::unique_ptr<QWidget> shown(create());
             shown->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.get())) << name;
@@ -75,4 +109,5 @@ TEST(Captions, EveryWindowShowsItsTextsWhole)
         }
     }
     languages.setActiveLanguage(ui::LanguageDispatcher::Portuguese);
+    EXPECT_EQ(unexpected.join(u", "_s).toStdString(), "");
 }
