@@ -7,7 +7,7 @@
 #include "lookup/tf_pesquisaglobal5.h"
 #include "reportframe/tf_preview.h"
 #include "ui/application.h"
-#include "ven111/date_edit.h"
+#include "ui/dateedit.h"
 #include "ven111/tf_rcomissoesfaturamentoliquidacao.h"
 
 #include <QApplication>
