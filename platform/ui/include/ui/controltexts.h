@@ -5,7 +5,7 @@
 
 namespace ui {
 
-// Texts of the library's controls (grids, date edits, message boxes) that a
+// Texts of the library's controls (date edits, message boxes) that a
 // translation file may replace: each control asks for its text by an
 // identifier, with the text it shows when nobody gives another. The library's
 // data module makes its localiser the source; without one the built-in
@@ -15,7 +15,6 @@ namespace ui {
 //   date.today, date.clear   the date edit's calendar buttons ("Hoje", "Limpar")
 //   date.invalid             the date edit's message for a date that does not
 //                            exist; %1 stands for the typed text
-//   grid.noData              shown in an empty lookup grid
 //   dialog.<item>            message box titles and buttons: dialog.warning,
 //                            dialog.error, dialog.information, dialog.confirmation,
 //                            dialog.ok, dialog.yes, dialog.no (see MessageBox::caption)
