@@ -1,16 +1,18 @@
 #include "batch_run.h"
 #include "arguments.h"
 #include "csv_writer.h"
+#include "report_workbook.h"
 
 #include "data/datamodule_library.h"
 #include "db/database.h"
-#include "reportframe/xlsxexport.h"
+#include "files/samefile.h"
 #include "ven111/commission_report.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -43,6 +45,19 @@ private:
     throw ven111::InvalidFilter(message);
 }
 
+// An output written over the database would destroy it (however the two
+// names are spelt: links, relative paths).
+void refuseOutputsOnTheDatabase(const BatchArguments &arguments)
+{
+    const std::pair<const char *, const QString &> outputs[] = {
+        {"pdf", arguments.pdf}, {"xlsx", arguments.xlsx}, {"csv", arguments.csv}, {"resumo-csv", arguments.summaryCsv}};
+    for (const auto &[option, path] : outputs) {
+        if (files::sameFile(path, arguments.database))
+            throw UsageError(QStringLiteral("--%1 é o próprio banco de dados (%2): nada foi gravado")
+                                 .arg(QLatin1String(option), path));
+    }
+}
+
 } // namespace
 
 void runBatch(const BatchArguments &arguments)
@@ -50,6 +65,8 @@ void runBatch(const BatchArguments &arguments)
     Progress progress;
     if (!QFileInfo(arguments.database).isFile())
         throw std::runtime_error(QStringLiteral("Banco de dados não encontrado: %1").arg(arguments.database).toStdString());
+
+    refuseOutputsOnTheDatabase(arguments);
 
     DataModuleScope scope;
     db::Database &database = *scope.module().Database1;
@@ -91,10 +108,7 @@ void runBatch(const BatchArguments &arguments)
         progress.step(QStringLiteral("PDF: %1 (%2 páginas)").arg(arguments.pdf).arg(pages));
     }
     if (!arguments.xlsx.isEmpty()) {
-        // The same workbook writer as the windows' spreadsheet export, one sheet only.
-        reportframe::XlsxExport workbook(QStringLiteral("VEN111"));
-        workbook.setEmptySheetsAfter(0);
-        workbook.write(queries.Q_Relatorio(), arguments.xlsx);
+        writeReportWorkbook(queries, arguments.xlsx);
         progress.step(QStringLiteral("Planilha: %1").arg(arguments.xlsx));
     }
     if (!arguments.csv.isEmpty()) {

@@ -2,22 +2,21 @@
 
 #include "query_rows.h"
 
-#include <QSaveFile>
+#include "files/atomicfile.h"
+
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
 
-// The number as a decimal with at most 15 significant digits (what a
-// database number carries; sums of doubles add binary noise beyond that), in
-// its shortest form and never in exponent form.
+// The number in its shortest form that reads back the same (the database
+// layer hands out the decimal a number stands for), never in exponent form.
 QByteArray numberText(double value)
 {
     char buffer[400];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    double decimal = value;
-    std::from_chars(buffer, result.ptr, decimal);
-    result = std::to_chars(buffer, buffer + sizeof buffer, decimal, std::chars_format::fixed);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return QByteArray(buffer, int(result.ptr - buffer));
 }
 
@@ -29,6 +28,16 @@ QByteArray quoted(const QString &text)
         bytes = '"' + bytes + '"';
     }
     return bytes;
+}
+
+// A text a spreadsheet would take for a formula (=, +, -, @, or a tab or a
+// carriage return before one) gets a leading apostrophe, so it stays text.
+QByteArray textCell(const QString &text)
+{
+    static constexpr QChar formulaStarts[] = {u'=', u'+', u'-', u'@', u'\t', u'\r'};
+    if (!text.isEmpty() && std::find(std::begin(formulaStarts), std::end(formulaStarts), text.front()) != std::end(formulaStarts))
+        return quoted(u'\'' + text);
+    return quoted(text);
 }
 
 QByteArray cellText(const db::Value &value)
@@ -43,17 +52,18 @@ QByteArray cellText(const db::Value &value)
     case db::FieldType::DateTime:
         return value.asDateTime().toString(QStringLiteral("dd/MM/yyyy")).toUtf8();
     default:
-        return quoted(value.asString());
+        return textCell(value.asString());
     }
 }
 
 } // namespace
 
 int writeQueryCsv(db::Query &query, const QString &path)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString()).toStdString());
+try {
+    // Beside the final name until every row is on the disk: a failed run
+    // keeps the previous file.
+    files::AtomicFile file(path);
+    QIODevice &out = file.device();
 
     const int columns = query.fieldCount();
     QByteArray line;
@@ -62,7 +72,7 @@ int writeQueryCsv(db::Query &query, const QString &path)
             line += ',';
         line += quoted(query.field(c).fieldName());
     }
-    file.write(line + '\n');
+    out.write(line + '\n');
 
     const int rows = forEachRow(query, [&](int row) {
         line.clear();
@@ -71,9 +81,10 @@ int writeQueryCsv(db::Query &query, const QString &path)
                 line += ',';
             line += cellText(query.valueAt(row, c));
         }
-        file.write(line + '\n');
+        out.write(line + '\n');
     });
-    if (!file.commit())
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString()).toStdString());
+    file.commit();
     return rows;
+} catch (const files::WriteError &error) {
+    throw std::runtime_error(QStringLiteral("Não foi possível gravar %1: %2").arg(path, error.reason()).toStdString());
 }

@@ -16,18 +16,21 @@ constexpr qint64 msecsPerDay = 86400000;
 
 } // namespace
 
-XlsxBook::XlsxBook(const QString &path, const QString &tempDir) : m_path(path), m_tempDir(tempDir.toLocal8Bit())
+XlsxBook::XlsxBook(const QString &path, const QString &tempDir)
+try : m_path(path), m_file(path), m_tempDir(tempDir.toLocal8Bit())
 {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = m_tempDir.isEmpty() ? nullptr : m_tempDir.data();
-    m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    m_book = workbook_new_opt(QFile::encodeName(m_file.tempPath()).constData(), &options);
     if (!m_book)
         throw XlsxExportError(u"Não foi possível criar a planilha %1"_s.arg(path));
     m_date = workbook_add_format(m_book);
     format_set_num_format(m_date, "dd/mm/yyyy");
     m_dateTime = workbook_add_format(m_book);
     format_set_num_format(m_dateTime, "dd/mm/yyyy hh:mm:ss");
+} catch (const files::WriteError &error) {
+    throw XlsxExportError(u"Não foi possível criar a planilha %1: %2"_s.arg(path, error.reason()));
 }
 
 XlsxBook::~XlsxBook()
@@ -45,19 +48,33 @@ lxw_worksheet *XlsxBook::addSheet(const QString *name)
     return sheet;
 }
 
-void XlsxBook::writeText(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const QString &text)
+lxw_format *XlsxBook::format(const QString &numberFormat, bool bold)
+{
+    lxw_format *&made = m_formats[{numberFormat, bold}];
+    if (!made) {
+        made = workbook_add_format(m_book);
+        if (!numberFormat.isEmpty())
+            format_set_num_format(made, numberFormat.toUtf8().constData());
+        if (bold)
+            format_set_bold(made);
+    }
+    return made;
+}
+
+void XlsxBook::writeText(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const QString &text,
+                         lxw_format *format)
 {
     if (text.isEmpty())
         return;   // an empty text is an empty cell
-    check(worksheet_write_string(sheet, row, col, text.toUtf8().constData(), nullptr), row, col);
+    check(worksheet_write_string(sheet, row, col, text.toUtf8().constData(), format), row, col);
 }
 
-void XlsxBook::writeNumber(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, double value)
+void XlsxBook::writeNumber(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, double value, lxw_format *format)
 {
     // The file format has no infinity or NaN: the spreadsheet would refuse the file.
     if (!std::isfinite(value))
         return writeText(sheet, row, col, QLocale().toString(value));
-    check(worksheet_write_number(sheet, row, col, value, nullptr), row, col);
+    check(worksheet_write_number(sheet, row, col, value, format), row, col);
 }
 
 void XlsxBook::writeDateTime(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const QDateTime &value)
@@ -71,6 +88,12 @@ void XlsxBook::setColumnWidth(lxw_worksheet *sheet, lxw_col_t col, double width)
     check(worksheet_set_column(sheet, col, col, width, nullptr), 0, col);
 }
 
+void XlsxBook::freezeHeaderWithFilter(lxw_worksheet *sheet, lxw_row_t lastRow, lxw_col_t lastCol)
+{
+    worksheet_freeze_panes(sheet, 1, 0);
+    check(worksheet_autofilter(sheet, 0, 0, lastRow, lastCol), lastRow, lastCol);
+}
+
 void XlsxBook::close()
 {
     lxw_workbook *book = m_book;
@@ -79,6 +102,11 @@ void XlsxBook::close()
     if (error != LXW_NO_ERROR)
         throw XlsxExportError(u"Não foi possível gravar a planilha %1: %2"_s.arg(
             m_path, QString::fromUtf8(lxw_strerror(error))));
+    try {
+        m_file.commit();
+    } catch (const files::WriteError &failure) {
+        throw XlsxExportError(u"Não foi possível gravar a planilha %1: %2"_s.arg(m_path, failure.reason()));
+    }
 }
 
 double XlsxBook::serial(const QDateTime &value)

@@ -116,6 +116,61 @@ TEST_F(QueryTest, FieldsAreTypedLikeOracle)
     EXPECT_THROW(q.fieldByName(u"missing"_s), db::Error);
 }
 
+// Sums and products of decimal numbers come out as the decimals they stand
+// for, without the binary noise of floating-point arithmetic.
+TEST_F(QueryTest, NumbersAreTheDecimalsTheyStandFor)
+{
+    run({u"create table parcelas (grupo integer, valor number(15,2))"_s,
+         u"insert into parcelas values (1, 0.1), (1, 0.2), (2, 100000.7), (2, 254910.51), (2, -0.0), "
+         u"(3, 123456789012.34), (3, 0.01)"_s});
+    db::Query q;
+    q.setSql(u"select grupo, sum(valor) total, sum(valor) * 3 triplo, 1 / 3 terco, 1e300 * 1e300 infinito "
+             u"from parcelas group by grupo order by grupo"_s);
+    q.open();
+    const struct {
+        double total, triplo;
+        const char *text;
+    } expected[] = {{0.3, 0.9, "0.3"}, {354911.21, 1064733.63, "354911.21"}, {123456789012.35, 370370367037.05, "123456789012.35"}};
+    for (const auto &e : expected) {
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ(q.fieldByName(u"total"_s).asFloat(), e.total);
+        EXPECT_EQ(q.fieldByName(u"triplo"_s).asFloat(), e.triplo);
+        EXPECT_EQ(q.fieldByName(u"total"_s).displayText(), QString::fromLatin1(e.text));
+        EXPECT_EQ(q.fieldByName(u"terco"_s).asFloat(), 0.333333333333333);
+        EXPECT_TRUE(std::isinf(q.fieldByName(u"infinito"_s).asFloat()));
+        q.next();
+    }
+}
+
+// A sum of many amounts is the decimal sum, where adding binary fractions one
+// by one drifts into the 15th digit (0.1 added 100,000 times: 10000.0000000188).
+TEST_F(QueryTest, SumsOfManyAmountsAreExact)
+{
+    run({u"create table lancamentos (k integer, valor number(15,2), inteiro integer)"_s,
+         u"insert into lancamentos with recursive n(k) as (select 1 union all select k + 1 from n where k < 100000) "
+         u"select k, 0.1, k from n"_s});
+    db::Query q;
+    q.setSql(u"select sum(valor) total, sum(inteiro) inteiros, sum(valor * 7.77) produtos, "
+             u"sum(case when k > 99998 then 9223372036854775807 end) estouro from lancamentos where k <= 99998"_s);
+    q.open();
+    EXPECT_EQ(q.fieldByName(u"total"_s).asFloat(), 9999.8);
+    EXPECT_EQ(q.fieldByName(u"inteiros"_s).value(), QVariant(qint64(99998) * 99999 / 2));
+    EXPECT_EQ(q.fieldByName(u"produtos"_s).asFloat(), 77698.446);
+    EXPECT_TRUE(q.fieldByName(u"estouro"_s).isNull());
+
+    q.setSql(u"select sum(inteiro) from lancamentos where k > 99998 or inteiro = 1"_s);
+    q.open();
+    EXPECT_EQ(q.field(0).value(), QVariant(qint64(1 + 99999 + 100000)));
+    q.setSql(u"select sum(9223372036854775807) from lancamentos where k <= 2"_s);
+    EXPECT_THROW(q.open(), db::Error);
+
+    // as a window function too
+    q.setSql(u"select sum(valor) over (order by k rows between 2 preceding and current row) s "
+             u"from lancamentos where k <= 4 order by k"_s);
+    q.open();
+    EXPECT_EQ(column(q), (QStringList{u"0.1"_s, u"0.2"_s, u"0.3"_s, u"0.3"_s}));
+}
+
 TEST_F(QueryTest, DisplayTextUsesLocaleDecimalsAndShortDates)
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));

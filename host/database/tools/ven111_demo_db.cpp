@@ -3,10 +3,11 @@
 #include "hostdb/demo_data.h"
 #include "hostdb/schema.h"
 
+#include "files/atomicfile.h"
+
 #include <QCoreApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QFile>
 #include <cstdio>
 #include <exception>
 
@@ -30,6 +31,10 @@ int main(int argc, char *argv[])
 
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "ven111-demo-db: --out FILE is required\n");
+        return 2;
+    }
+    if (parser.value(out).trimmed().isEmpty()) {   // SQLite would build a private temporary database
+        std::fprintf(stderr, "ven111-demo-db: --out needs a file name\n");
         return 2;
     }
     hostdb::DemoOptions options;
@@ -56,10 +61,13 @@ int main(int argc, char *argv[])
     try {
         QElapsedTimer timer;
         timer.start();
-        if (QFile::exists(path) && !QFile::remove(path))
-            throw std::runtime_error("cannot replace " + path.toStdString());
-        hostdb::createDatabase(path);
-        const hostdb::DemoCounts counts = hostdb::generateDemoData(path, options);
+        // Built under a temporary name beside the final one and moved into
+        // place when complete: the previous database serves report runs
+        // meanwhile and stays whole when the build fails (a full disk).
+        files::AtomicFile file(path);
+        hostdb::createDatabase(file.tempPath());
+        const hostdb::DemoCounts counts = hostdb::generateDemoData(file.tempPath(), options);
+        file.commit();
         std::printf("%s (seed %llu, end date %s)\n", qPrintable(path),
                     static_cast<unsigned long long>(options.seed),
                     qPrintable(options.endDate.toString(QStringLiteral("dd/MM/yyyy"))));
@@ -68,7 +76,8 @@ int main(int argc, char *argv[])
         std::printf("  %-36s %10lld rows in %.1f s\n", "total", static_cast<long long>(counts.total()),
                     timer.elapsed() / 1000.0);
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "ven111-demo-db: %s\n", e.what());
+        std::fprintf(stderr, "ven111-demo-db: %s not written (a previous file stays as it was): %s\n",
+                     qPrintable(path), e.what());
         return 1;
     }
     return 0;

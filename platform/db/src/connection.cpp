@@ -1,7 +1,9 @@
 #include "connection_impl.h"
+#include "decimal_sum.h"
 #include "db/error.h"
 #include "db/server.h"
 #include "db/session.h"
+#include "lock_wait.h"
 #include "oracle_functions.h"
 #include "oracle_translator.h"
 #include "sqlite_errors.h"
@@ -16,7 +18,6 @@ namespace db {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 10000;
 constexpr qsizetype kMaxIdleStatements = 128;
 
 Error cannotOpen(const QString &file, const QString &why)
@@ -24,6 +25,31 @@ Error cannotOpen(const QString &file, const QString &why)
     return Error(u"ORA-12154: TNS:could not resolve the connect identifier specified "
                  u"(database file \"%1\" %2)"_s.arg(file, why),
                  12154);
+}
+
+Error lockedDatabase(const QString &file)
+{
+    return Error(u"ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired "
+                 u"(database file \"%1\" is locked by another program)"_s.arg(file),
+                 54);
+}
+
+// Write-ahead log: readers go on while another program writes. The mode is
+// kept in the file. Never waits: a file held by another program, on a
+// read-only medium or still empty keeps its mode and works as it is.
+void preferWriteAheadLog(sqlite3 *db, qint64 fileSize)
+{
+    if (fileSize == 0)
+        return;
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &s, nullptr);
+    const bool isWal = s && sqlite3_step(s) == SQLITE_ROW
+                       && sqlite3_stricmp(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)), "wal") == 0;
+    sqlite3_finalize(s);
+    if (isWal)
+        return;
+    sqlite3_busy_handler(db, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
 }
 
 } // namespace
@@ -47,8 +73,15 @@ void Connection::Impl::open(const QString &file, const QString &userName, bool c
         throw cannotOpen(file, u"cannot be opened: "_s + why);
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // A double-quoted name is an identifier, never a string (as on Oracle):
+    // a misspelt column raises ORA-00904 instead of comparing as text.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    const LockWaitScope lockWait(*this);
+    sqlite3_busy_handler(db, waitForLock, this);
     rc = oracle::registerFunctions(db, &user);
+    if (rc == SQLITE_OK)
+        rc = oracle::registerDecimalSum(db);
     static const char *const setup =
         "PRAGMA case_sensitive_like=ON;"
         "PRAGMA foreign_keys=ON;"
@@ -61,9 +94,14 @@ void Connection::Impl::open(const QString &file, const QString &userName, bool c
         rc = sqlite3_exec(db, setup, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+        const int primary = sqlite3_errcode(db) & 0xff;
         close();
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+            throw lockedDatabase(file);
         throw cannotOpen(file, u"is not a usable database: "_s + why);
     }
+    preferWriteAheadLog(db, QFileInfo(file).size());
+    sqlite3_busy_handler(db, waitForLock, this);
 }
 
 void Connection::Impl::close()
@@ -90,6 +128,7 @@ sqlite3_stmt *Connection::Impl::acquire(const QString &sql)
     }
     sqlite3_stmt *s = nullptr;
     const QByteArray utf8 = sql.toUtf8();
+    const LockWaitScope lockWait(*this);   // reading the schema may wait
     const int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(s);

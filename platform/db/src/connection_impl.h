@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QMultiHash>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct Connection::Impl {
     QString path;
     QString user;         // upper case, as Oracle's USER
     QString lastError;
+
+    // A wait for another program's lock (see lock_wait.h).
+    bool waitingForLock = false;
+    std::chrono::steady_clock::time_point lockWaitStarted;
 
     // Whoever holds the handle hears when it is closed under them.
     struct Listener {

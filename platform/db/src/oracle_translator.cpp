@@ -10,6 +10,7 @@ namespace db::sql {
 namespace {
 
 constexpr int kInvalidStatement = 900;
+constexpr int kConcatArguments = 100;   // below SQLite's limit of 127 arguments
 
 [[noreturn]] void unsupported(const QString &what, const QString &sql)
 {
@@ -139,8 +140,8 @@ private:
         if (isWord(end + 1, u"over")) {
             if (isOp(end + 2, u"("))
                 end = m_match[end + 2];
-            else
-                end += 2;
+            else   // a named window, when one follows
+                end = has(end + 2) ? end + 2 : end + 1;
         }
         return end;
     }
@@ -322,15 +323,26 @@ private:
             const int first = operandStart(p - 1);
             int q = p;
             int last = p;
+            int operands = 1;
+            int nestings = 0;
             for (;;) {
                 done[q] = true;
-                at(q).text = u","_s;
+                // SQLite caps a function's arguments: a long chain nests,
+                // ora_concat(ora_concat(a, ..., z), ...).
+                if (operands++ == kConcatArguments) {
+                    at(q).text = u"),"_s;
+                    operands = 2;
+                    ++nestings;
+                } else {
+                    at(q).text = u","_s;
+                }
                 last = operandEnd(q + 1);
                 if (!isOp(last + 1, u"||"))
                     break;
                 q = last + 1;
             }
-            wrap(first, last, u"ora_concat"_s);
+            at(first).before.prepend(u"ora_concat("_s.repeated(nestings + 1));
+            at(last).after.append(u')');
         }
     }
 
@@ -494,6 +506,8 @@ Translation translate(const QString &oracleSql)
     if (tokens[first].isWord(u"begin") || tokens[first].isWord(u"declare"))
         return translateBlock(tokens, first, oracleSql);
     const auto pieces = splitStatements(tokens);
+    if (pieces.empty())   // only blanks, comments and ";"
+        throw Error(u"ORA-00900: invalid SQL statement: empty statement"_s, kInvalidStatement);
     if (pieces.size() > 1)
         unsupported(u"more than one statement"_s, oracleSql);
     Translation result;

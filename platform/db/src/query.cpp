@@ -1,13 +1,17 @@
 #include "db/query.h"
 #include "connection_impl.h"
 #include "date_text.h"
+#include "lock_wait.h"
 #include "db/database.h"
 #include "db/error.h"
+#include "db/number_cast.h"
 #include "oracle_translator.h"
 #include "sql_lexer.h"
 #include "sqlite_errors.h"
 #include "statement_runner.h"
 #include "translation_cache.h"
+#include <charconv>
+#include <cmath>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
@@ -21,13 +25,26 @@ constexpr int kChunk = 500;
 
 using Row = std::vector<QVariant>;
 
+// A database number is a decimal of at most 15 significant digits; SQLite's
+// binary arithmetic (sums, products) adds noise beyond them (354911.21 summed
+// reads 354911.2100000001), which no export or report should show.
+double decimalNumber(double value)
+{
+    if (!std::isfinite(value) || (std::trunc(value) == value && std::abs(value) < 1e15))
+        return value;   // whole numbers are exact
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15).ptr;
+    std::from_chars(buffer, end, value);
+    return value;
+}
+
 QVariant rawValue(sqlite3_stmt *s, int column)
 {
     switch (sqlite3_column_type(s, column)) {
     case SQLITE_INTEGER:
         return qint64(sqlite3_column_int64(s, column));
     case SQLITE_FLOAT:
-        return sqlite3_column_double(s, column);
+        return decimalNumber(sqlite3_column_double(s, column));
     case SQLITE_TEXT:
         return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, column)),
                                  sqlite3_column_bytes(s, column));
@@ -105,8 +122,10 @@ QVariant typed(const QVariant &raw, FieldType type)
             return double(raw.toLongLong());
         break;
     case FieldType::Integer:
-        if (raw.typeId() == QMetaType::Double && raw.toDouble() == std::trunc(raw.toDouble()))
-            return qint64(raw.toDouble());
+        if (raw.typeId() == QMetaType::Double) {
+            if (const auto whole = exactInteger(raw.toDouble()))
+                return *whole;
+        }
         break;
     case FieldType::DateTime:
         if (raw.typeId() == QMetaType::QString) {
@@ -153,6 +172,7 @@ struct Query::Impl {
             return 0;
         int added = 0;
         const int columns = int(fields.size());
+        const LockWaitScope lockWait(connection->impl());
         while (added < count) {
             const int rc = sqlite3_step(cursor);
             if (rc == SQLITE_DONE) {

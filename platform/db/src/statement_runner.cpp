@@ -2,6 +2,7 @@
 #include "date_text.h"
 #include "db/error.h"
 #include "db/server.h"
+#include "lock_wait.h"
 #include "sqlite_errors.h"
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -78,7 +79,10 @@ void runOne(Connection::Impl &c, const QString &sql, const std::vector<Param> *p
     sqlite3_stmt *s = c.acquire(sql);
     bindParameters(s, params);
     int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    {
+        const LockWaitScope lockWait(c);
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        }
     }
     if (rc != SQLITE_DONE) {
         const Error e = sqliteError(c.db, rc, firstWord(sql));
@@ -92,6 +96,7 @@ void runOne(Connection::Impl &c, const QString &sql, const std::vector<Param> *p
 
 void execPlain(Connection::Impl &c, const char *sql)
 {
+    const LockWaitScope lockWait(c);   // the final RELEASE writes
     const int rc = sqlite3_exec(c.db, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw sqliteError(c.db, rc);

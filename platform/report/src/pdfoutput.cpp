@@ -1,50 +1,40 @@
 #include "output.h"
+#include "pdfwriter.h"
 #include "report/error.h"
-#include <QFile>
-#include <QPainter>
-#include <QPdfWriter>
+
+#include "files/atomicfile.h"
+
+#include <QFileInfo>
 
 namespace report {
 
 using namespace Qt::StringLiterals;
 
-QPageLayout paperLayout(const PageSetup &setup)
-{
-    // Zero margins: the engine positions everything from the paper's corner.
-    return QPageLayout(QPageSize(setup.size, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF(),
-                       QPageLayout::Millimeter);
-}
-
 void writePdf(Report &report, const QString &path)
 {
     if (path.isEmpty())
         throw Error(u"No file name was given for the PDF"_s);
+    if (QFileInfo(path).isDir())
+        throw Error(u"The PDF file \"%1\" cannot be written: it is a folder"_s.arg(path));
     PassRunner passes(report);
     const int pageCount = passes.countPages();
 
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Error(u"The PDF file \"%1\" cannot be written: %2"_s.arg(path, file.errorString()));
     try {
-        QPdfWriter writer(&file);
-        writer.setPageLayout(paperLayout(report.layout().page));
-        writer.setResolution(1200);
-        writer.setTitle(report.layout().documentName);
-        writer.setCreator(u"norda report"_s);
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw Error(u"The PDF file \"%1\" cannot be written"_s.arg(path));
-        streamPages(report, passes, writer, painter, pageCount, 1, pageCount);
-        painter.end();
-    } catch (...) {
-        // a handler or the data failed half-way: no truncated document stays behind
-        file.close();
-        file.remove();
-        throw;
+        // Beside the final name until complete: a failure, a full disk or a
+        // killed process never leaves half a document or loses the previous one.
+        files::AtomicFile file(path);
+        try {
+            PdfWriter writer(file.device(), {report.layout().documentName, u"norda report"_s,
+                                             QDateTime::currentDateTime()});
+            streamPages(report, passes, 1, pageCount, [&](const Page &page) { writer.addPage(page, pageCount); });
+            writer.finish();
+        } catch (const pdf::Document::WriteFailed &) {
+            // commit() below refuses the file and says why
+        }
+        file.commit();
+    } catch (const files::WriteError &error) {
+        throw Error(u"The PDF file \"%1\" cannot be written: %2"_s.arg(error.path(), error.reason()));
     }
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(u"The PDF file \"%1\" cannot be written: %2"_s.arg(path, file.errorString()));
 }
 
 } // namespace report

@@ -1,6 +1,7 @@
 #include "ui/application.h"
 
 #include "ui/languagedispatcher.h"
+#include "ui/lockwaitcursor.h"
 #include "ui/messagebox.h"
 #include "ui/qttranslations.h"
 
@@ -26,6 +27,7 @@ Application::Application() = default;
 
 void Application::ensureGuiApplication()
 {
+    installLockWaitCursor();
     if (QCoreApplication::instance())
         return;
     // QApplication keeps references to argc and argv for its whole life.
@@ -39,6 +41,7 @@ void Application::ensureGuiApplication()
 
 void Application::shutdown()
 {
+    removeLockWaitCursor();   // the hook is code of this library
     delete m_mainWindow;
     m_mainWindow = nullptr;
     m_hook = nullptr;
