@@ -72,13 +72,6 @@ TEST(Captions, EveryWindowShowsItsTextsWhole)
          }},
         window<TF_PesquisaGlobal2>("TF_PesquisaGlobal2"),
         window<TF_PesquisaGlobal5>("TF_PesquisaGlobal5"),
-        {"TF_PesquisaGlobal5Report",
-         [] {
-             // It searches with its caller's statement when shown.
-             auto *report = new TF_PesquisaGlobal5Report(ui::Application::instance().mainWindow());
-             report->parametrosPesquisa.Sql = companiesSql;
-             return report;
-         }},
     };
     // A window that cannot show without a message has failed: the box is closed and named.
     QStringList unexpected;
@@ -107,6 +100,18 @@ TEST(Captions, EveryWindowShowsItsTextsWhole)
                                            << ui::LanguageDispatcher::languageKey(language).toStdString() << ":\n"
                                            << clipped.join(u'\n').toStdString();
         }
+        // The report lookup searches when shown: it is seen through its Open.
+        current = "TF_PesquisaGlobal5Report";
+        TF_PesquisaGlobal5Report report(ui::Application::instance().mainWindow());
+        report.parametrosPesquisa.Sql = companiesSql;
+        QStringList clipped;
+        QTimer::singleShot(0, &report, [&] {
+            (void)QTest::qWaitForWindowExposed(&report);
+            clipped = testsupport::clippedTexts(&report);
+            report.reject();
+        });
+        report.Open();
+        EXPECT_TRUE(clipped.isEmpty()) << current << ":\n" << clipped.join(u'\n').toStdString();
     }
     languages.setActiveLanguage(ui::LanguageDispatcher::Portuguese);
     EXPECT_EQ(unexpected.join(u", "_s).toStdString(), "");
