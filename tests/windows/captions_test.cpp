@@ -76,9 +76,11 @@ TEST(Captions, EveryWindowShowsItsTextsWhole)
     // A window that cannot show without a message has failed: the box is closed and named.
     QStringList unexpected;
     const char *current = "";
+    QWidget *expectedModal = nullptr;
     QTimer watchdog;
-    QObject::connect(&watchdog, &QTimer::timeout, [&unexpected, &current] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
+    QObject::connect(&watchdog, &QTimer::timeout, [&unexpected, &current, &expectedModal] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != expectedModal) {
             const auto *box = qobject_cast<QMessageBox *>(modal);
             unexpected << QString::fromLatin1(current) + u": "_s
                               + (box ? box->text() : QString::fromLatin1(modal->metaObject()->className()));
@@ -104,6 +106,7 @@ TEST(Captions, EveryWindowShowsItsTextsWhole)
         current = "TF_PesquisaGlobal5Report";
         TF_PesquisaGlobal5Report report(ui::Application::instance().mainWindow());
         report.parametrosPesquisa.Sql = companiesSql;
+        expectedModal = &report;
         QStringList clipped;
         QTimer::singleShot(0, &report, [&] {
             (void)QTest::qWaitForWindowExposed(&report);
@@ -111,6 +114,7 @@ TEST(Captions, EveryWindowShowsItsTextsWhole)
             report.reject();
         });
         report.Open();
+        expectedModal = nullptr;
         EXPECT_TRUE(clipped.isEmpty()) << current << ":\n" << clipped.join(u'\n').toStdString();
     }
     languages.setActiveLanguage(ui::LanguageDispatcher::Portuguese);
