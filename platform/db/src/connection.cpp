@@ -1,4 +1,5 @@
 #include "connection_impl.h"
+#include "decimal_sum.h"
 #include "db/error.h"
 #include "db/server.h"
 #include "db/session.h"
@@ -79,6 +80,8 @@ void Connection::Impl::open(const QString &file, const QString &userName, bool c
     const LockWaitScope lockWait(*this);
     sqlite3_busy_handler(db, waitForLock, this);
     rc = oracle::registerFunctions(db, &user);
+    if (rc == SQLITE_OK)
+        rc = oracle::registerDecimalSum(db);
     static const char *const setup =
         "PRAGMA case_sensitive_like=ON;"
         "PRAGMA foreign_keys=ON;"
