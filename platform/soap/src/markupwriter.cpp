@@ -33,9 +33,16 @@ void MarkupWriter::writeEndDocument()
 // The innermost declaration of the URI; a new automatic prefix when there is none.
 const MarkupWriter::Declaration &MarkupWriter::findNamespace(const QString &uri, bool writeDeclaration, bool noDefault)
 {
+    if (!noDefault && m_memoGeneration == m_generation && m_declarations[m_memoIndex].uri == uri)
+        return m_declarations[m_memoIndex];
     for (auto d = m_declarations.rbegin(); d != m_declarations.rend(); ++d)
-        if (d->uri == uri && (!noDefault || !d->prefix.isEmpty()))
+        if (d->uri == uri && (!noDefault || !d->prefix.isEmpty())) {
+            if (!noDefault) {
+                m_memoGeneration = m_generation;
+                m_memoIndex = std::size_t(m_declarations.rend() - d) - 1;
+            }
             return *d;
+        }
     if (uri.isEmpty())
         return m_noNamespace;
     QString prefix;
@@ -46,6 +53,7 @@ const MarkupWriter::Declaration &MarkupWriter::findNamespace(const QString &uri,
             break;
     }
     m_declarations.push_back({prefix, uri});
+    ++m_generation;
     if (writeDeclaration)
         this->writeDeclaration(m_declarations.back());
     return m_declarations.back();
@@ -81,7 +89,10 @@ void MarkupWriter::finishStartElement()
 void MarkupWriter::popTag()
 {
     m_lastDeclaration = m_tags.back().declarationsSize;
-    m_declarations.resize(m_lastDeclaration);
+    if (m_declarations.size() != m_lastDeclaration) {
+        m_declarations.resize(m_lastDeclaration);
+        ++m_generation;
+    }
     m_tags.pop_back();
 }
 
@@ -181,6 +192,7 @@ void MarkupWriter::writeNamespace(const QString &namespaceUri, const QString &pr
         return;
     }
     m_declarations.push_back({prefix, namespaceUri});
+    ++m_generation;
     if (m_inStartElement)
         writeDeclaration(m_declarations.back());
 }
@@ -188,6 +200,7 @@ void MarkupWriter::writeNamespace(const QString &namespaceUri, const QString &pr
 void MarkupWriter::writeDefaultNamespace(const QString &namespaceUri)
 {
     m_declarations.push_back({QString(), namespaceUri});
+    ++m_generation;
     if (m_inStartElement)
         writeDeclaration(m_declarations.back());
 }
