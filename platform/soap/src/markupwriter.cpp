@@ -33,16 +33,9 @@ void MarkupWriter::writeEndDocument()
 // The innermost declaration of the URI; a new automatic prefix when there is none.
 const MarkupWriter::Declaration &MarkupWriter::findNamespace(const QString &uri, bool writeDeclaration, bool noDefault)
 {
-    if (!noDefault && m_memoGeneration == m_generation && m_declarations[m_memoIndex].uri == uri)
-        return m_declarations[m_memoIndex];
     for (auto d = m_declarations.rbegin(); d != m_declarations.rend(); ++d)
-        if (d->uri == uri && (!noDefault || !d->prefix.isEmpty())) {
-            if (!noDefault) {
-                m_memoGeneration = m_generation;
-                m_memoIndex = std::size_t(m_declarations.rend() - d) - 1;
-            }
+        if (d->uri == uri && (!noDefault || !d->prefix.isEmpty()))
             return *d;
-        }
     if (uri.isEmpty())
         return m_noNamespace;
     QString prefix;
@@ -53,7 +46,6 @@ const MarkupWriter::Declaration &MarkupWriter::findNamespace(const QString &uri,
             break;
     }
     m_declarations.push_back({prefix, uri});
-    ++m_generation;
     if (writeDeclaration)
         this->writeDeclaration(m_declarations.back());
     return m_declarations.back();
@@ -89,10 +81,7 @@ void MarkupWriter::finishStartElement()
 void MarkupWriter::popTag()
 {
     m_lastDeclaration = m_tags.back().declarationsSize;
-    if (m_declarations.size() != m_lastDeclaration) {
-        m_declarations.resize(m_lastDeclaration);
-        ++m_generation;
-    }
+    m_declarations.resize(m_lastDeclaration);
     m_tags.pop_back();
 }
 
@@ -192,7 +181,6 @@ void MarkupWriter::writeNamespace(const QString &namespaceUri, const QString &pr
         return;
     }
     m_declarations.push_back({prefix, namespaceUri});
-    ++m_generation;
     if (m_inStartElement)
         writeDeclaration(m_declarations.back());
 }
@@ -200,7 +188,6 @@ void MarkupWriter::writeNamespace(const QString &namespaceUri, const QString &pr
 void MarkupWriter::writeDefaultNamespace(const QString &namespaceUri)
 {
     m_declarations.push_back({QString(), namespaceUri});
-    ++m_generation;
     if (m_inStartElement)
         writeDeclaration(m_declarations.back());
 }

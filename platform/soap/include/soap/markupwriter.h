@@ -64,11 +64,6 @@ private:
     Declaration m_noNamespace;
     std::size_t m_lastDeclaration = 1;
     int m_prefixCount = 0;
-    // The last URI found, valid while no declaration comes or goes: siblings
-    // mostly share their namespace, and the scan compares long URIs.
-    std::size_t m_generation = 0;
-    std::size_t m_memoGeneration = std::size_t(-1);
-    std::size_t m_memoIndex = 0;
     bool m_inStartElement = false;
     bool m_inEmptyElement = false;
 };
