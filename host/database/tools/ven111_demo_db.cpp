@@ -1,7 +1,10 @@
-// Builds a demo database for the VEN111 report:
-//   ven111-demo-db --out FILE [--orders N] [--seed S] [--end-date DD/MM/YYYY]
+// Builds a demo database for the VEN111 report, in a SQLite file or on a
+// PostgreSQL server (the same data for the same options):
+//   ven111-demo-db --out FILE|CONNECTION [--orders N] [--seed S] [--end-date DD/MM/YYYY]
 #include "hostdb/demo_data.h"
+#include "hostdb/postgres.h"
 #include "hostdb/schema.h"
+#include "db/session.h"
 
 #include <QCoreApplication>
 #include <QCommandLineParser>
@@ -16,8 +19,9 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Creates a VEN111 demo database."));
     parser.addHelpOption();
-    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Database file to create (replaced)."),
-                                 QStringLiteral("file"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Database file to create (replaced), or a PostgreSQL connection string or "
+                                                "postgresql:// URI (the host schemas there are replaced)."),
+                                 QStringLiteral("target"));
     const QCommandLineOption orders(QStringLiteral("orders"), QStringLiteral("Number of orders (default 2000)."),
                                     QStringLiteral("n"), QStringLiteral("2000"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Random seed (default 1)."),
@@ -29,7 +33,7 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     if (!parser.isSet(out)) {
-        std::fprintf(stderr, "ven111-demo-db: --out FILE is required\n");
+        std::fprintf(stderr, "ven111-demo-db: --out FILE or --out CONNECTION is required\n");
         return 2;
     }
     hostdb::DemoOptions options;
@@ -56,11 +60,19 @@ int main(int argc, char *argv[])
     try {
         QElapsedTimer timer;
         timer.start();
-        if (QFile::exists(path) && !QFile::remove(path))
-            throw std::runtime_error("cannot replace " + path.toStdString());
-        hostdb::createDatabase(path);
-        const hostdb::DemoCounts counts = hostdb::generateDemoData(path, options);
-        std::printf("%s (seed %llu, end date %s)\n", qPrintable(path),
+        hostdb::DemoCounts counts;
+        const bool server = db::driverForConnectString(path) == QStringLiteral("postgresql");
+        if (server) {
+            counts = hostdb::createPostgresDatabase(path, options);
+        } else {
+            if (QFile::exists(path) && !QFile::remove(path))
+                throw std::runtime_error("cannot replace " + path.toStdString());
+            hostdb::createDatabase(path);
+            counts = hostdb::generateDemoData(path, options);
+        }
+        // A connection string may hold a password: name only a file.
+        const QString shown = server ? QStringLiteral("PostgreSQL database") : path;
+        std::printf("%s (seed %llu, end date %s)\n", qPrintable(shown),
                     static_cast<unsigned long long>(options.seed),
                     qPrintable(options.endDate.toString(QStringLiteral("dd/MM/yyyy"))));
         for (const auto &[table, rows] : counts.rows)

@@ -1,69 +1,21 @@
 #include "connection_impl.h"
 #include "db/error.h"
-#include "db/server.h"
-#include "db/session.h"
-#include "oracle_functions.h"
 #include "oracle_translator.h"
+#include "postgres_backend.h"
+#include "sqlite_backend.h"
 #include "sqlite_errors.h"
 #include "statement_runner.h"
 #include "translation_cache.h"
-#include <QFileInfo>
-#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
 namespace db {
 
-namespace {
-
-constexpr int kBusyTimeoutMs = 10000;
-constexpr qsizetype kMaxIdleStatements = 128;
-
-Error cannotOpen(const QString &file, const QString &why)
+Backend &Connection::Impl::live()
 {
-    return Error(u"ORA-12154: TNS:could not resolve the connect identifier specified "
-                 u"(database file \"%1\" %2)"_s.arg(file, why),
-                 12154);
-}
-
-} // namespace
-
-void Connection::Impl::open(const QString &file, const QString &userName, bool create)
-{
-    user = userName.toUpper();
-    path = file;
-    const QFileInfo info(file);
-    if (file.isEmpty())
-        throw cannotOpen(file, u"not given"_s);
-    if (!create && !info.exists())
-        throw cannotOpen(file, u"does not exist"_s);
-    if (info.exists() && (!info.isFile() || !info.isReadable()))
-        throw cannotOpen(file, u"cannot be read"_s);
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString why = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        close();
-        throw cannotOpen(file, u"cannot be opened: "_s + why);
-    }
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    rc = oracle::registerFunctions(db, &user);
-    static const char *const setup =
-        "PRAGMA case_sensitive_like=ON;"
-        "PRAGMA foreign_keys=ON;"
-        "PRAGMA cache_size=-32768;"     // 32 MB: sorts of a large lookup stay in memory
-        "PRAGMA temp_store=MEMORY;"
-        "CREATE TEMP TABLE dual(dummy TEXT);"
-        "INSERT INTO temp.dual VALUES('X');"
-        "SELECT count(*) FROM sqlite_schema;";   // fails here when the file is no database
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, setup, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString why = QString::fromUtf8(sqlite3_errmsg(db));
-        close();
-        throw cannotOpen(file, u"is not a usable database: "_s + why);
-    }
+    if (!backend || !backend->isOpen())
+        throw notConnected();
+    return *backend;
 }
 
 void Connection::Impl::close()
@@ -71,49 +23,8 @@ void Connection::Impl::close()
     auto pending = std::move(listeners);
     for (auto &l : pending)
         l.closed();
-    for (sqlite3_stmt *s : std::as_const(m_idle))
-        sqlite3_finalize(s);
-    m_idle.clear();
-    if (db)
-        sqlite3_close_v2(db);
-    db = nullptr;
-}
-
-sqlite3_stmt *Connection::Impl::acquire(const QString &sql)
-{
-    if (!db)
-        throw notConnected();
-    if (auto it = m_idle.find(sql); it != m_idle.end()) {
-        sqlite3_stmt *s = it.value();
-        m_idle.erase(it);
-        return s;
-    }
-    sqlite3_stmt *s = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(s);
-        // SQLite quotes the text near a syntax error: never when it may be a password.
-        if (sql.contains(u"identified"_s, Qt::CaseInsensitive))
-            throw Error(u"ORA-00900: invalid SQL statement"_s, 900);
-        throw sqliteError(db, rc);
-    }
-    if (!s)
-        throw Error(u"ORA-00900: invalid SQL statement: empty statement"_s, 900);
-    return s;
-}
-
-void Connection::Impl::release(sqlite3_stmt *statement)
-{
-    if (!statement)
-        return;
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    if (!db || m_idle.size() >= kMaxIdleStatements) {
-        sqlite3_finalize(statement);
-        return;
-    }
-    m_idle.insert(QString::fromUtf8(sqlite3_sql(statement)), statement);
+    if (backend)
+        backend->close();
 }
 
 void Connection::Impl::addListener(const void *owner, std::function<void()> closed)
@@ -137,7 +48,19 @@ Connection::~Connection()
 Session &Connection::session() const { return *d->session; }
 QString Connection::user() const { return d->user; }
 QString Connection::lastError() const { return d->lastError; }
-sqlite3 *Connection::sqliteHandle() const { return d->db; }
+QString Connection::driver() const { return d->backend ? d->backend->driver() : QString(); }
+
+sqlite3 *Connection::sqliteHandle() const
+{
+    const auto *sqlite = dynamic_cast<const SqliteBackend *>(d->backend.get());
+    return sqlite ? sqlite->handle() : nullptr;
+}
+
+pg_conn *Connection::postgresHandle() const
+{
+    const auto *postgres = dynamic_cast<const PostgresBackend *>(d->backend.get());
+    return postgres ? postgres->handle() : nullptr;
+}
 
 void Connection::execute(const QString &sql)
 {
@@ -145,7 +68,8 @@ void Connection::execute(const QString &sql)
         if (const auto role = sql::parseSetRole(sql)) {
             enableRole(*this, *role);
         } else {
-            runToCompletion(*d, *sql::cachedTranslation(sql), nullptr);
+            Backend &backend = d->live();
+            backend.run(*sql::cachedTranslation(sql, backend.dialect()), nullptr);
         }
         d->lastError.clear();
     } catch (const Error &e) {
