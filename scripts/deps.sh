@@ -7,8 +7,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
   libsqlite3-dev libpq-dev postgresql-15 libxlsxwriter-dev libgtest-dev googletest
   fonts-liberation poppler-utils libpoppler-qt6-dev qpdf
-  xvfb xauth libxml2-utils
+  xvfb xauth libxml2-utils python3
   python3-openpyxl python3-reportlab python3-xlsxwriter
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

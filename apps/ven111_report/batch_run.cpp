@@ -6,6 +6,7 @@
 #include "db/connection.h"
 #include "db/database.h"
 #include "db/session.h"
+#include "files/samefile.h"
 #include "reportframe/xlsxexport.h"
 #include "ven111/commission_report.h"
 
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -45,6 +47,19 @@ private:
     throw ven111::InvalidFilter(message);
 }
 
+// An output written over the database would destroy it (however the two
+// names are spelt: links, relative paths).
+void refuseOutputsOnTheDatabase(const BatchArguments &arguments)
+{
+    const std::pair<const char *, const QString &> outputs[] = {
+        {"pdf", arguments.pdf}, {"xlsx", arguments.xlsx}, {"csv", arguments.csv}, {"resumo-csv", arguments.summaryCsv}};
+    for (const auto &[option, path] : outputs) {
+        if (files::sameFile(path, arguments.database))
+            throw UsageError(QStringLiteral("--%1 é o próprio banco de dados (%2): nada foi gravado")
+                                 .arg(QLatin1String(option), path));
+    }
+}
+
 } // namespace
 
 void runBatch(const BatchArguments &arguments)
@@ -54,6 +69,8 @@ void runBatch(const BatchArguments &arguments)
     const bool server = driver == QStringLiteral("postgresql");
     if (!server && !QFileInfo(arguments.database).isFile())
         throw std::runtime_error(QStringLiteral("Banco de dados não encontrado: %1").arg(arguments.database).toStdString());
+
+    refuseOutputsOnTheDatabase(arguments);
 
     DataModuleScope scope;
     db::Database &database = *scope.module().Database1;

@@ -2,8 +2,11 @@
 
 #include "query_rows.h"
 
-#include <QSaveFile>
+#include "files/atomicfile.h"
+
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -31,6 +34,16 @@ QByteArray quoted(const QString &text)
     return bytes;
 }
 
+// A text a spreadsheet would take for a formula (=, +, -, @, or a tab or a
+// carriage return before one) gets a leading apostrophe, so it stays text.
+QByteArray textCell(const QString &text)
+{
+    static constexpr QChar formulaStarts[] = {u'=', u'+', u'-', u'@', u'\t', u'\r'};
+    if (!text.isEmpty() && std::find(std::begin(formulaStarts), std::end(formulaStarts), text.front()) != std::end(formulaStarts))
+        return quoted(u'\'' + text);
+    return quoted(text);
+}
+
 QByteArray cellText(const db::Value &value)
 {
     if (value.isNull())
@@ -43,17 +56,18 @@ QByteArray cellText(const db::Value &value)
     case db::FieldType::DateTime:
         return value.asDateTime().toString(QStringLiteral("dd/MM/yyyy")).toUtf8();
     default:
-        return quoted(value.asString());
+        return textCell(value.asString());
     }
 }
 
 } // namespace
 
 int writeQueryCsv(db::Query &query, const QString &path)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString()).toStdString());
+try {
+    // Beside the final name until every row is on the disk: a failed run
+    // keeps the previous file.
+    files::AtomicFile file(path);
+    QIODevice &out = file.device();
 
     const int columns = query.fieldCount();
     QByteArray line;
@@ -62,7 +76,7 @@ int writeQueryCsv(db::Query &query, const QString &path)
             line += ',';
         line += quoted(query.field(c).fieldName());
     }
-    file.write(line + '\n');
+    out.write(line + '\n');
 
     const int rows = forEachRow(query, [&](int row) {
         line.clear();
@@ -71,9 +85,10 @@ int writeQueryCsv(db::Query &query, const QString &path)
                 line += ',';
             line += cellText(query.valueAt(row, c));
         }
-        file.write(line + '\n');
+        out.write(line + '\n');
     });
-    if (!file.commit())
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString()).toStdString());
+    file.commit();
     return rows;
+} catch (const files::WriteError &error) {
+    throw std::runtime_error(QStringLiteral("Não foi possível gravar %1: %2").arg(path, error.reason()).toStdString());
 }

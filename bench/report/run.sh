@@ -6,7 +6,15 @@ build=${1:?build dir}; shift || true
 rows=("${@:-10000 100000}")
 [ $# -eq 0 ] && rows=(10000 100000)
 here=$(cd "$(dirname "$0")" && pwd)
-peer=/work/shared/peers/reportlab_grouped.py
+# The peers live beside the repository, in ../shared/peers; a linked worktree
+# also finds them beside the repository it belongs to.
+peer_in() { echo "$1/../shared/peers/reportlab_grouped.py"; }
+repo=$(cd "$here/../.." && pwd)
+peer=$(peer_in "$repo")
+if [ ! -f "$peer" ] && common=$(git -C "$repo" rev-parse --path-format=absolute --git-common-dir 2>/dev/null); then
+  peer=$(peer_in "$(dirname "$common")")
+fi
+[ -f "$peer" ] || { echo "run.sh: peer not found: $(peer_in "$repo")" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/xdg"

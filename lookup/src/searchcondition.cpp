@@ -4,39 +4,6 @@ using namespace Qt::StringLiterals;
 
 namespace lookup {
 
-namespace {
-
-constexpr QChar likeEscape = u'\\';
-
-// Value of a LIKE pattern that matches itself literally; tells whether an
-// ESCAPE clause is needed.
-QString likeLiteralPart(const QString &value, bool &escaped)
-{
-    escaped = value.contains(u'%') || value.contains(u'_');
-    if (!escaped)
-        return value;
-    QString out;
-    out.reserve(value.size() + 4);
-    for (QChar c : value) {
-        if (c == u'%' || c == u'_' || c == likeEscape)
-            out += likeEscape;
-        out += c;
-    }
-    return out;
-}
-
-QString likeComparison(const QString &before, const QString &value, const QString &after)
-{
-    bool escaped = false;
-    const QString part = likeLiteralPart(value, escaped);
-    QString text = u"LIKE "_s + quoteLiteral(before + part + after);
-    if (escaped)
-        text += u" ESCAPE "_s + quoteLiteral(QString(likeEscape));
-    return text;
-}
-
-} // namespace
-
 QString quoteIdentifier(const QString &name)
 {
     QString inner = name;
@@ -55,11 +22,11 @@ QString predicate(const QString &comparison, const QString &value)
 {
     const QString v = value.trimmed();
     if (comparison == u"Contendo")
-        return likeComparison(u"%"_s, v, u"%"_s);
+        return u"LIKE "_s + quoteLiteral(u'%' + v + u'%');
     if (comparison == u"Iniciado")
-        return likeComparison(QString(), v, u"%"_s);
+        return u"LIKE "_s + quoteLiteral(v + u'%');
     if (comparison == u"Finalizado")
-        return likeComparison(u"%"_s, v, QString());
+        return u"LIKE "_s + quoteLiteral(u'%' + v);
     return comparison + u' ' + quoteLiteral(v);
 }
 

@@ -16,18 +16,21 @@ constexpr qint64 msecsPerDay = 86400000;
 
 } // namespace
 
-XlsxBook::XlsxBook(const QString &path, const QString &tempDir) : m_path(path), m_tempDir(tempDir.toLocal8Bit())
+XlsxBook::XlsxBook(const QString &path, const QString &tempDir)
+try : m_path(path), m_file(path), m_tempDir(tempDir.toLocal8Bit())
 {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = m_tempDir.isEmpty() ? nullptr : m_tempDir.data();
-    m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    m_book = workbook_new_opt(QFile::encodeName(m_file.tempPath()).constData(), &options);
     if (!m_book)
         throw XlsxExportError(u"Não foi possível criar a planilha %1"_s.arg(path));
     m_date = workbook_add_format(m_book);
     format_set_num_format(m_date, "dd/mm/yyyy");
     m_dateTime = workbook_add_format(m_book);
     format_set_num_format(m_dateTime, "dd/mm/yyyy hh:mm:ss");
+} catch (const files::WriteError &error) {
+    throw XlsxExportError(u"Não foi possível criar a planilha %1: %2"_s.arg(path, error.reason()));
 }
 
 XlsxBook::~XlsxBook()
@@ -79,6 +82,11 @@ void XlsxBook::close()
     if (error != LXW_NO_ERROR)
         throw XlsxExportError(u"Não foi possível gravar a planilha %1: %2"_s.arg(
             m_path, QString::fromUtf8(lxw_strerror(error))));
+    try {
+        m_file.commit();
+    } catch (const files::WriteError &failure) {
+        throw XlsxExportError(u"Não foi possível gravar a planilha %1: %2"_s.arg(m_path, failure.reason()));
+    }
 }
 
 double XlsxBook::serial(const QDateTime &value)

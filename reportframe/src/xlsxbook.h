@@ -2,14 +2,17 @@
 #include <QDateTime>
 #include <QString>
 
+#include "files/atomicfile.h"
+
 #include <xlsxwriter.h>
 
 namespace reportframe {
 
 // One libxlsxwriter workbook in constant-memory mode (rows must go out in
 // order): the sheets, the two date formats, error checks that throw
-// XlsxExportError. The file is written by close(); a book destroyed before
-// that leaves no file.
+// XlsxExportError. The file is written by close(), beside its final name,
+// and moved into place only when whole; a book destroyed before that, or a
+// failed close, leaves the previous file as it was.
 class XlsxBook {
 public:
     XlsxBook(const QString &path, const QString &tempDir);
@@ -40,6 +43,7 @@ private:
     void check(lxw_error error, lxw_row_t row, lxw_col_t col) const;
 
     QString m_path;
+    files::AtomicFile m_file;
     QByteArray m_tempDir;
     lxw_workbook *m_book = nullptr;
     lxw_format *m_date = nullptr;

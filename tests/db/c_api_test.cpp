@@ -23,7 +23,7 @@ TEST_F(CApi, OpenExecErrorClose)
     EXPECT_STREQ(nordadb_last_error(h), "");
     EXPECT_EQ(nordadb_exec(h, "BEGIN INSERT INTO t VALUES (1); INSERT INTO t VALUES (2); END;"), 0);
     EXPECT_EQ(nordadb_exec(h, "insert into missing values (1)"), -1);
-    EXPECT_STREQ(nordadb_last_error(h), "ORA-00942: table or view does not exist");
+    EXPECT_STREQ(nordadb_last_error(h), "ORA-00942: table or view does not exist (MISSING)");
     EXPECT_EQ(nordadb_exec(h, "select 1/0 from dual"), -1);
     EXPECT_STREQ(nordadb_last_error(h), "ORA-01476: divisor is equal to zero");
     EXPECT_EQ(nordadb_exec(h, "commit"), 0);   // nothing to commit is no error, as in Oracle
@@ -59,6 +59,18 @@ TEST_F(CApi, FileThatIsNoDatabaseIsRefused)
     junk.close();
     EXPECT_EQ(nordadb_open("sqlite", junk.fileName().toUtf8().constData(), "host"), nullptr);
     EXPECT_TRUE(QString::fromUtf8(nordadb_last_error(nullptr)).contains(u"not a usable database"_s));
+}
+
+TEST_F(CApi, EmptyFileNamesTheTableItLacks)
+{
+    QFile empty(file() + u".empty"_s);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    nordadb_handle *h = nordadb_open("sqlite", empty.fileName().toUtf8().constData(), "host");
+    ASSERT_NE(h, nullptr) << nordadb_last_error(nullptr);
+    EXPECT_EQ(nordadb_exec(h, "select * from norda_ven.comissao"), -1);
+    EXPECT_STREQ(nordadb_last_error(h), "ORA-00942: table or view does not exist (NORDA_VEN.COMISSAO)");
+    nordadb_close(h);
 }
 
 } // namespace

@@ -10,6 +10,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+struct ExpressionCase {
+    const char *expression;
+    const char *expected;   // displayed value, "<null>", or the error text
+};
+
 class OracleSemantics : public ScratchDatabase {
 protected:
     void SetUp() override
@@ -41,12 +46,23 @@ protected:
         return out;
     }
 
-    std::unique_ptr<db::Database> database;
-};
+    // Each expression selected from dual gives its expected text or error.
+    template <size_t N>
+    void expectResults(const ExpressionCase (&cases)[N])
+    {
+        for (const auto &c : cases) {
+            const QString sql = u"select "_s + QString::fromUtf8(c.expression) + u" v from dual"_s;
+            QString got;
+            try {
+                got = rows(sql).value(0, u"<no row>"_s);
+            } catch (const db::Error &e) {
+                got = e.message();
+            }
+            EXPECT_EQ(got, QString::fromUtf8(c.expected)) << c.expression;
+        }
+    }
 
-struct ExpressionCase {
-    const char *expression;
-    const char *expected;   // displayed value, "<null>", or the start of the error text
+    std::unique_ptr<db::Database> database;
 };
 
 TEST_F(OracleSemantics, ExpressionsGiveOracleResults)
@@ -93,19 +109,44 @@ TEST_F(OracleSemantics, ExpressionsGiveOracleResults)
         {"length('')", "<null>"},
         {"no_such_column", "ORA-00904: \"NO_SUCH_COLUMN\": invalid identifier"},
     };
-    for (const auto &c : cases) {
-        const QString sql = u"select "_s + QString::fromUtf8(c.expression) + u" v from dual"_s;
-        const QString expected = QString::fromUtf8(c.expected);
-        QString got;
-        try {
-            const QStringList r = rows(sql);
-            got = r.value(0, u"<no row>"_s);
-        } catch (const db::Error &e) {
-            got = e.message();
-        }
-        EXPECT_EQ(got, expected) << c.expression;
-    }
+    expectResults(cases);
 }
+
+// Inputs that crashed, ran for minutes or read undefined values.
+TEST_F(OracleSemantics, HostileExpressionsGiveOracleResultsOrErrors)
+{
+    const QString longChain = u"'a'"_s + u" || 'a'"_s.repeated(299);
+    const QByteArray longChainSql = (u"length("_s + longChain + u")"_s).toUtf8();
+    const ExpressionCase cases[] = {
+        // blank text is no number (and no NULL)
+        {"trunc('  ')", "ORA-01722: invalid number"},
+        {"greatest(1, '  ')", "ORA-01722: invalid number"},
+        {"decode(' ', 1, 'a', 'b')", "ORA-01722: invalid number"},
+        {"to_char('   ', '999')", "ORA-01722: invalid number"},
+        {"1 / ' '", "ORA-01722: invalid number"},
+        {"substr('abc', ' ')", "ORA-01722: invalid number"},
+        {"trunc('')", "<null>"},
+        {"1 / ''", "<null>"},
+        // numbers past a whole number's range
+        {"substr('abc', 1e300)", "<null>"},
+        {"substr('abc', -1e300)", "<null>"},
+        {"substr('abc', 1, 1e300)", "abc"},
+        {"to_char(1e999, '999')", "####"},
+        {"to_char(-1e999, 'FM90.0')", "#####"},
+        {"to_char(1e300, '999')", "####"},
+        {"trunc(1.5, 1e300)", "1.5"},
+        {"trunc(1.5, -1e300)", "0"},
+        {"instr('abc', 'b', 1e300)", "0"},
+        // a VARCHAR2 never grows past 4000 characters
+        {"length(lpad('x', 2e9))", "4000"},
+        {"length(rpad('x', 2e9, 'ab'))", "4000"},
+        {"lpad('x', 3, '*')", "**x"},
+        // more operands than SQLite's functions take
+        {longChainSql.constData(), "300"},
+    };
+    expectResults(cases);
+}
+
 
 TEST_F(OracleSemantics, MissingTableIsOra00942)
 {
@@ -113,9 +154,35 @@ TEST_F(OracleSemantics, MissingTableIsOra00942)
         rows(u"select * from norda_ven.no_such_table"_s);
         FAIL() << "no error";
     } catch (const db::Error &e) {
-        EXPECT_EQ(e.message(), u"ORA-00942: table or view does not exist"_s);
+        EXPECT_EQ(e.message(), u"ORA-00942: table or view does not exist (NORDA_VEN.NO_SUCH_TABLE)"_s);
         EXPECT_EQ(e.oraCode(), 942);
     }
+}
+
+// SQLite's legacy rule would read a double-quoted name that matches no column
+// as a string: a misspelt column would compare as text and filter silently.
+TEST_F(OracleSemantics, DoubleQuotedNameIsAlwaysAnIdentifier)
+{
+    run({u"create table t (codigo integer, ativo integer)"_s, u"insert into t values (1, 1), (2, 0)"_s});
+    EXPECT_EQ(rows(u"select \"CODIGO\" from t where \"ATIVO\" = 1"_s), QStringList{u"1"_s});
+    const char *const statements[] = {
+        "select * from t where \"NAOEXISTE\" = 'NAOEXISTE'",
+        "select \"NAOEXISTE\" from t",
+        "select codigo from t order by \"NAOEXISTE\"",
+    };
+    for (const char *sql : statements) {
+        try {
+            rows(QString::fromUtf8(sql));
+            ADD_FAILURE() << "no error: " << sql;
+        } catch (const db::Error &e) {
+            EXPECT_EQ(e.message(), u"ORA-00904: \"NAOEXISTE\": invalid identifier"_s) << sql;
+            EXPECT_EQ(e.oraCode(), 904);
+        }
+    }
+    // in definitions as well
+    db::Query ddl;
+    ddl.setSql(u"create index t_naoexiste on t (\"NAOEXISTE\")"_s);
+    EXPECT_THROW(ddl.execSql(), db::Error);
 }
 
 TEST_F(OracleSemantics, NullsSortLastAscendingAndFirstDescending)

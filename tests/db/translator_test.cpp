@@ -130,6 +130,11 @@ TEST(Translator, RefusesWhatItCannotRunNamingTheConstruct)
         {"select 1 from dual; select 2 from dual", "more than one statement"},
         {"select (1 from dual", "unbalanced parenthesis"},
         {"  ", "empty statement"},
+        {" ; ; ", "empty statement"},
+        {"/* c */ ;", "empty statement"},
+        {"-- c\n;\n", "empty statement"},
+        {"select 'x' ||", "missing operand"},
+        {"select 1 /", "missing operand"},
     };
     for (const auto &c : cases) {
         try {
@@ -140,6 +145,33 @@ TEST(Translator, RefusesWhatItCannotRunNamingTheConstruct)
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.mentions))) << e.message().toStdString();
         }
     }
+}
+
+// Statements cut short or unusually long are translated or refused, never
+// read past their last token.
+TEST(Translator, OddStatementsStayWithinTheirTokens)
+{
+    const Case cases[] = {
+        {"select 1/d over", "select 1/ora_divisor(d over) \"1/D OVER\"", nullptr},
+        {"select 'x' || d over", "select ora_concat('x' , d over) \"'x'||D OVER\"", nullptr},
+        {"select a / b over w from t", "select a / ora_divisor(b over w) \"A/B OVER W\" from t", nullptr},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(translate(QString::fromUtf8(c.oracle)).statements.join(u"\n--\n"_s), QString::fromUtf8(c.sqlite))
+            << c.oracle;
+
+    // A chain longer than SQLite's argument limit nests: 100 arguments a call.
+    const QString chain = u"select "_s + QStringList(250, u"a"_s).join(u"||"_s) + u" x from t"_s;
+    const QString translated = translate(chain).statements.join(QString());
+    EXPECT_TRUE(translated.startsWith(u"select ora_concat(ora_concat(ora_concat(a,a,"_s)) << translated.toStdString();
+    EXPECT_EQ(translated.count(u"ora_concat("_s), 3);
+    EXPECT_EQ(translated.count(u"),"_s), 2);
+    EXPECT_EQ(translated.count(u"a"_s) - 3 * 2, 250);   // every operand kept ("ora_concat" has two a's)
+
+    // PostgreSQL caps a call at 100 arguments too.
+    const QString pg = translate(chain, kPostgres).statements.join(QString());
+    EXPECT_TRUE(pg.startsWith(u"select nullif(concat(concat(concat(a,a,"_s)) << pg.toStdString();
+    EXPECT_TRUE(pg.endsWith(u",a), '') x from t"_s)) << pg.toStdString();
 }
 
 TEST(Translator, ReadsSetRoleWithoutEchoingThePassword)

@@ -1,7 +1,9 @@
 // PDF export, the overwrite question, opening a workbook for the user, and
 // the "Exportar" window driven by clicks.
 #include "exportfixture.h"
+#include "testsupport/faults.h"
 
+#include "reportframe/exportmessages.h"
 #include "reportframe/tf_print_form5.h"
 #include "reportframe/tf_relatorioexportar.h"
 
@@ -10,6 +12,7 @@
 #include "report/report.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QFile>
@@ -133,6 +136,51 @@ TEST_F(ExportWindowTest, PdfHoldsTheReportAndAnUnwritablePathGoesToTheHook)
     ui::guarded(&window, [&] { window.exportar_pdf(rep, path(u"sem/pasta/itens.pdf"_s)); });
     EXPECT_EQ(script.texts(), QStringList{success});
     EXPECT_EQ(hooked.size(), 1);
+}
+
+TEST_F(ExportWindowTest, OnAFullDiskEveryExportFailsAndKeepsThePreviousFile)
+{
+    const QByteArray previous = "the previous file";
+    const struct Case {
+        const char *name;
+        std::function<void(const QString &)> run;
+        QStringList boxes;
+        int hooked;   // failures that reach the application hook
+    } cases[] = {
+        {"pdf", [&](const QString &file) { window.exportar_pdf(rep, file); }, {overwrite}, 1},
+        {"workbook", [&](const QString &file) { window.exportar_excel2(query, file); },
+         {reportframe::exportmessages::erroGerarArquivo}, 0},
+        {"workbook by content", [&](const QString &file) { window.exportar_excel(query, file, 0); }, {overwrite}, 1},
+        {"printed to a file",
+         [&](const QString &file) {
+             rep.setDeviceType(u"Printer"_s);
+             rep.setAllowPrintToFile(true);
+             rep.setShowPrintDialog(false);
+             rep.setTextFileName(file);
+             rep.print();
+         },
+         {}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(u"saida"_s);
+        testsupport::writeFile(file, previous);
+        hooked.clear();
+        ModalScript script;
+        if (c.boxes.value(0) == overwrite)
+            script.click(u"&Yes"_s);
+        {
+            testsupport::FileSizeLimit fullDisk(1024);
+            ui::guarded(&window, [&] { c.run(file); });
+        }
+        EXPECT_EQ(script.texts(), c.boxes);
+        ASSERT_EQ(hooked.size(), c.hooked);
+        if (c.hooked) {
+            EXPECT_TRUE(hooked[0].contains(file)) << hooked[0].toStdString();
+        }
+        EXPECT_EQ(testsupport::fileContent(file), previous);
+        EXPECT_EQ(QDir(dir.path()).entryList({u"saida*"_s}, QDir::Files), QStringList{u"saida"_s});
+    }
 }
 
 TEST_F(ExportWindowTest, OpeningAWorkbookTriesTheDesktopThenLibreOfficeThenWarns)

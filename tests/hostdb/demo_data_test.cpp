@@ -144,6 +144,13 @@ TEST(DemoData, CommandLineToolWritesTheFileAndItsCounts)
     p.start(tool, {QStringLiteral("--out"), out, QStringLiteral("--end-date"), QStringLiteral("2026-01-31")});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 2);
+
+    // An empty file name is refused as such, not as a missing table.
+    p.start(tool, {QStringLiteral("--out"), QString()});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()),
+              QStringLiteral("ven111-demo-db: --out needs a file name\n"));
 }
 
 } // namespace

@@ -26,11 +26,11 @@ TEST(Predicado, BuildsEachComparisonWithASafeLiteral)
         // Quotes doubled: the word cannot close the literal.
         {u"="_s, u"D'Ouro' OR 1=1 --"_s, u"= 'D''Ouro'' OR 1=1 --'"_s},
         {u"Contendo"_s, u"'; DROP TABLE x; --"_s, u"LIKE '%''; DROP TABLE x; --%'"_s},
-        // Wildcards typed by the user match themselves.
-        {u"Contendo"_s, u"50%"_s, u"LIKE '%50\\%%' ESCAPE '\\'"_s},
-        {u"Iniciado"_s, u"Lote_7"_s, u"LIKE 'Lote\\_7%' ESCAPE '\\'"_s},
-        {u"Finalizado"_s, u"a\\b_"_s, u"LIKE '%a\\\\b\\_' ESCAPE '\\'"_s},
-        {u"Contendo"_s, u"a\\b"_s, u"LIKE '%a\\b%'"_s},   // no wildcard, no escape needed
+        // Wildcards typed by the user stay wildcards, inside the literal.
+        {u"Contendo"_s, u"50%"_s, u"LIKE '%50%%'"_s},
+        {u"Iniciado"_s, u"Lote_7"_s, u"LIKE 'Lote_7%'"_s},
+        {u"Finalizado"_s, u"a\\b_"_s, u"LIKE '%a\\b_'"_s},
+        {u"Contendo"_s, u"%'_"_s, u"LIKE '%%''_%'"_s},
         {u"="_s, u"50%"_s, u"= '50%'"_s},
     };
     for (const Case &c : cases)

@@ -84,12 +84,14 @@ TEST_F(LookupDialog, SearchOutcomes)
     const Case cases[] = {
         // characters that must be taken literally
         {{u"d'ouro"_s, u"Contendo"_s, "RadioMaiuscula"}, items::costelaOuro},
-        {{u"50%"_s, u"Contendo"_s, "RadioMaiuscula"}, items::desconto50},
-        {{u"lote_7"_s, u"Iniciado"_s, "RadioMaiuscula"}, items::loteUnderscore},
         {{u"; drop table"_s, u"Contendo"_s, "RadioMaiuscula"}, items::cupimDrop},
         {{u"-- especial"_s, u"Finalizado"_s, "RadioMaiuscula"}, items::maminhaComment},
         {{u"/* marcado */"_s, u"Contendo"_s, "RadioIdentico"}, items::patinhoBlockComment},
         {{u":codigo"_s, u"Contendo"_s, "RadioIdentico"}, items::musculoColon},
+        // typed wildcards stay wildcards: "50%" also finds "500", "_" any one character
+        {{u"desconto 50%"_s, u"Contendo"_s, "RadioMaiuscula"}, std::nullopt, 2},
+        {{u"lote_7"_s, u"Iniciado"_s, "RadioMaiuscula"}, std::nullopt, 2},
+        {{u"Lote_7 Fraldinha"_s, u"="_s, "RadioIdentico"}, items::loteUnderscore},
         // case buttons
         {{u"alcatra"_s, u"Contendo"_s, "RadioMaiuscula"}, std::nullopt, 3},
         {{u"ALCATRA"_s, u"Iniciado"_s, "RadioMinuscula"}, std::nullopt, 3},

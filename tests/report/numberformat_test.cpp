@@ -1,6 +1,7 @@
 #include "report/numberformat.h"
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +42,38 @@ TEST(NumberFormat, MasksUnderTheLocaleSeparators)
         EXPECT_EQ(report::formatNumber(c.value, mask, kBrazil), QString::fromUtf16(c.brazil)) << mask.toStdString() << " " << c.value;
         EXPECT_EQ(report::formatNumber(c.value, mask, kUs), QString::fromUtf16(c.us)) << mask.toStdString() << " " << c.value;
     }
+}
+
+// Values at the ends of a double's range print their decimal digits, never
+// buffer contents or the binary value's noise.
+TEST(NumberFormat, ExtremeMagnitudesPrintTheirDecimalDigits)
+{
+    const QString sixtyThreeZeros(63, u'0');
+    const struct {
+        double value;
+        const char16_t *mask;
+        QString us;
+    } cases[] = {
+        {1e63, u"0", u"1"_s + sixtyThreeZeros},
+        {-1e63, u"0", u"-1"_s + sixtyThreeZeros},
+        {1e64, u"0", u"1"_s + sixtyThreeZeros + u'0'},
+        {1.5e300, u"0.00", u"15"_s + QString(299, u'0') + u".00"_s},
+        {1e21, u"#,0", u"1,000,000,000,000,000,000,000"_s},
+        {123456789012345680000.0, u"0", u"123456789012345680000"_s},
+        {1e-300, u"0.00", u"0.00"_s},
+        {-1e-300, u"0.00", u"0.00"_s},
+        {5e-324, u"0.###", u"0"_s},
+        {4.9e-5, u"0.0000", u"0.0000"_s},
+        {5e-5, u"0.0000", u"0.0001"_s},
+        {0.1 + 0.2, u"0.##", u"0.3"_s},
+    };
+    for (const auto &c : cases) {
+        const QString mask = QString::fromUtf16(c.mask);
+        EXPECT_EQ(report::formatNumber(c.value, mask, kUs), c.us) << mask.toStdString() << " " << c.value;
+    }
+    QString max = report::formatNumber(std::numeric_limits<double>::max(), u"0"_s, kUs);
+    EXPECT_EQ(max.size(), 309);
+    EXPECT_TRUE(max.startsWith(u"17976931348623157"_s) && max.endsWith(u"000"_s)) << max.toStdString();
 }
 
 TEST(NumberFormat, ValuesOtherThanNumbersNeverPrintGarbage)

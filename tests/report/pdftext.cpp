@@ -13,6 +13,7 @@ PdfText readPdf(const QString &path)
     for (int i = 0; i < out.pageCount; ++i) {
         std::unique_ptr<Poppler::Page> page = doc->page(i);
         out.pageTexts.push_back(page->text(QRectF()));
+        out.pageSizes.push_back(page->pageSizeF() * mmPerPt);
         for (const auto &box : page->textList()) {
             const QRectF r = box->boundingBox();
             out.words.push_back({i + 1, box->text(),

@@ -1,5 +1,6 @@
 #pragma once
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <vector>
 
@@ -15,6 +16,7 @@ struct PdfText {
     int pageCount = 0;
     std::vector<PdfWord> words;
     std::vector<QString> pageTexts;
+    std::vector<QSizeF> pageSizes;   // mm, as oriented
 
     // Lines: words of one page on one baseline (within 0.5 mm), left to right, joined by blanks.
     struct Line {

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace ven111test {
 
 struct ToolRun {
@@ -27,9 +29,12 @@ inline QString scratchPath(const QString &name)
     return dir.filePath(name);
 }
 
-inline ToolRun runBatchTool(const QStringList &arguments)
+// prepare: set up the child before it starts (a fault to inject).
+inline ToolRun runBatchTool(const QStringList &arguments, const std::function<void(QProcess &)> &prepare = {})
 {
     QProcess process;
+    if (prepare)
+        prepare(process);
     process.start(buildDir() + QStringLiteral("/bin/ven111-report"), arguments);
     ToolRun run;
     if (!process.waitForFinished(120000))

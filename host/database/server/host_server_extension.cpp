@@ -19,8 +19,11 @@ constexpr int kOraRoleNotFound = 1919;
 constexpr int kOraRoleNotGranted = 1924;
 
 // The report reads large parts of big files. (No temp_store here: changing it
-// drops the TEMP objects the layer made already.)
-constexpr const char *kConnectionTuning = "PRAGMA cache_size = -65536; PRAGMA mmap_size = 1073741824;";
+// drops the TEMP objects the layer made already.) No memory map: it saves
+// about a tenth of the report's query time, but turns any I/O error on the
+// file (a truncated or damaged file, a lost network share) into SIGBUS, which
+// kills the host's whole process instead of raising an error.
+constexpr const char *kConnectionTuning = "PRAGMA cache_size = -65536;";
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "session_formats.h"
 
 #include "db/error.h"
+#include "db/number_cast.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -23,8 +24,9 @@ QVariant numberFromSessionText(const QString &text, QString *error)
         *error = QStringLiteral("ORA-01722: invalid number");
         return {};
     }
-    if (value == double(qint64(value)) && !t.contains(u'.') && !t.contains(u'e', Qt::CaseInsensitive))
-        return QVariant(qint64(value));
+    const auto whole = db::exactInteger(value);
+    if (whole && !t.contains(u'.') && !t.contains(u'e', Qt::CaseInsensitive))
+        return QVariant(*whole);
     return QVariant(value);
 }
 

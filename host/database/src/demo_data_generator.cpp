@@ -350,7 +350,7 @@ void DemoDataGenerator::writeOrders()
             // The payment releases the commission of each rate's share.
             for (const auto &[rate, rateValue] : valueByRate) {
                 const double base = round2(value * rateValue / orderTotal);
-                auto write = [&](int kind, int when, double amount, const char *note) {
+                auto write = [&, rate = rate](int kind, int when, double amount, const char *note) {
                     movement.bind(1, ++movementKey).bind(2, company).bind(3, agent.code).bind(4, n)
                         .bind(5, kind).bind(6, titleKey).bind(7, day(when) + " 00:00:00")
                         .bind(8, amount).bind(9, rate).bind(10, round2(amount * rate / 100.0))

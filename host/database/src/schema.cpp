@@ -1,6 +1,6 @@
 #include "hostdb/schema.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -28,7 +28,8 @@ void applySchema(sqlite3 *db)
 
 void createDatabase(const QString &path)
 {
-    if (QFile::exists(path))
+    // An empty file is an empty database to SQLite (a file reserved beforehand).
+    if (QFileInfo(path).size() > 0)
         throw std::runtime_error("database file exists already: " + path.toStdString());
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,

@@ -6,10 +6,11 @@
 #include "hostdb/schema.h"
 #include "db/session.h"
 
+#include "files/atomicfile.h"
+
 #include <QCoreApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QFile>
 #include <cstdio>
 #include <exception>
 
@@ -34,6 +35,10 @@ int main(int argc, char *argv[])
 
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "ven111-demo-db: --out FILE or --out CONNECTION is required\n");
+        return 2;
+    }
+    if (parser.value(out).trimmed().isEmpty()) {   // SQLite would build a private temporary database
+        std::fprintf(stderr, "ven111-demo-db: --out needs a file name\n");
         return 2;
     }
     hostdb::DemoOptions options;
@@ -63,12 +68,16 @@ int main(int argc, char *argv[])
         hostdb::DemoCounts counts;
         const bool server = db::driverForConnectString(path) == QStringLiteral("postgresql");
         if (server) {
+            // One transaction on the server: a failed build leaves the previous schemas.
             counts = hostdb::createPostgresDatabase(path, options);
         } else {
-            if (QFile::exists(path) && !QFile::remove(path))
-                throw std::runtime_error("cannot replace " + path.toStdString());
-            hostdb::createDatabase(path);
-            counts = hostdb::generateDemoData(path, options);
+            // Built under a temporary name beside the final one and moved into
+            // place when complete: the previous database serves report runs
+            // meanwhile and stays whole when the build fails (a full disk).
+            files::AtomicFile file(path);
+            hostdb::createDatabase(file.tempPath());
+            counts = hostdb::generateDemoData(file.tempPath(), options);
+            file.commit();
         }
         // A connection string may hold a password: name only a file.
         const QString shown = server ? QStringLiteral("PostgreSQL database") : path;
@@ -80,7 +89,10 @@ int main(int argc, char *argv[])
         std::printf("  %-36s %10lld rows in %.1f s\n", "total", static_cast<long long>(counts.total()),
                     timer.elapsed() / 1000.0);
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "ven111-demo-db: %s\n", e.what());
+        const bool server = db::driverForConnectString(path) == QStringLiteral("postgresql");
+        std::fprintf(stderr, "ven111-demo-db: %s not written (%s stays as it was): %s\n",
+                     server ? "PostgreSQL database" : qPrintable(path),
+                     server ? "the previous data" : "a previous file", e.what());
         return 1;
     }
     return 0;

@@ -14,8 +14,9 @@ QString quoteLiteral(const QString &value);
 // The comparison part of a search condition: "LIKE '%x%'" for "Contendo",
 // "LIKE 'x%'" for "Iniciado", "LIKE '%x'" for "Finalizado", otherwise the
 // comparison text itself followed by the literal. The value is trimmed first.
-// Percent signs and underscores typed by the user are matched literally
-// (escaped, with an ESCAPE clause only when the value holds one).
+// Percent signs and underscores typed by the user stay wildcards: users search
+// with them ("50%" finds "500" too). They cannot leave the literal, whose
+// single quotes are doubled.
 QString predicate(const QString &comparison, const QString &value);
 
 // The searched column as the case button asks for it: Upper("c"), Lower("c") or "c".

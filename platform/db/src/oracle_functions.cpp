@@ -1,6 +1,7 @@
 #include "oracle_functions.h"
 #include "date_text.h"
 #include "db/error.h"
+#include "db/number_cast.h"
 #include "oracle_date.h"
 #include "oracle_number.h"
 #include <QDateTime>
@@ -14,6 +15,9 @@ namespace db::oracle {
 namespace {
 
 using Function = void (*)(sqlite3_context *, int, sqlite3_value **);
+
+constexpr qint64 kMaxScale = 300;           // decimal places a double can carry
+constexpr qint64 kMaxVarchar = 4000;        // Oracle's longest VARCHAR2 in SQL
 
 QString rawText(sqlite3_value *v)
 {
@@ -48,12 +52,13 @@ QString textOf(sqlite3_value *v)
     }
 }
 
-// The value as a number; text that is not a number raises ORA-01722.
+// The value as a number (nullopt for NULL); text that is not a number, blank
+// text included, raises ORA-01722.
 std::optional<Number> numberOf(sqlite3_value *v)
 {
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL:
+    if (isNull(v))
         return std::nullopt;
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
         return Number{qint64(sqlite3_value_int64(v))};
     case SQLITE_FLOAT:
@@ -68,7 +73,9 @@ std::optional<Number> numberOf(sqlite3_value *v)
     case SQLITE_FLOAT:
         return Number{sqlite3_value_double(v)};
     default:
-        return parseNumber(rawText(v));
+        if (auto n = parseNumber(rawText(v)))
+            return n;
+        throw Error(u"ORA-01722: invalid number"_s, 1722);
     }
 }
 
@@ -87,7 +94,7 @@ std::optional<QDateTime> dateOf(sqlite3_value *v)
 qint64 integerArg(sqlite3_value *v)
 {
     const auto n = numberOf(v);
-    return n ? qint64(std::trunc(asDouble(*n))) : 0;
+    return n ? saturatedInteger(asDouble(*n)) : 0;
 }
 
 void resultText(sqlite3_context *ctx, const QString &text)
@@ -266,6 +273,14 @@ void trunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_int64(ctx, std::get<qint64>(n));
         return;
     }
+    if (places > kMaxScale) {   // more places than a double holds: nothing to cut
+        resultNumber(ctx, n);
+        return;
+    }
+    if (places < -kMaxScale) {
+        sqlite3_result_int64(ctx, 0);
+        return;
+    }
     const double scale = std::pow(10.0, double(places));
     // Through the decimal text, so that 2.3 * 10 = 22.999... does not lose a unit.
     const double scaled = QString::number(asDouble(n) * scale, 'g', 15).toDouble();
@@ -376,7 +391,8 @@ void pad(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return;
     }
     const QString s = textOf(argv[0]);
-    const qint64 width = integerArg(argv[1]);
+    // Oracle gives at most a VARCHAR2's length, whatever the width asked.
+    const qint64 width = std::min(integerArg(argv[1]), kMaxVarchar);
     const QString fill = argc > 2 ? textOf(argv[2]) : u" "_s;
     if (width < 1) {
         sqlite3_result_null(ctx);

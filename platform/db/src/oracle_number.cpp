@@ -128,6 +128,10 @@ QString formatNumber(double value, const QString &format)
             return *fast;
     }
     QString fmt = format;
+    if (!std::isfinite(value)) {   // Oracle: an infinity never fits a format
+        formatNumber(0, format);   // the format is still checked
+        return QString(fmt.size() - (fmt.startsWith(u"FM", Qt::CaseInsensitive) ? 2 : 0) + 1, u'#');
+    }
     const bool fillMode = fmt.startsWith(u"FM", Qt::CaseInsensitive);
     if (fillMode)
         fmt = fmt.mid(2);

@@ -11,6 +11,7 @@ namespace db::sql {
 namespace {
 
 constexpr int kInvalidStatement = 900;
+constexpr int kConcatArguments = 100;   // below SQLite's limit of 127 arguments
 
 [[noreturn]] void unsupported(const QString &what, const QString &sql)
 {
@@ -165,8 +166,8 @@ private:
         if (isWord(end + 1, u"over")) {
             if (isOp(end + 2, u"("))
                 end = m_match[end + 2];
-            else
-                end += 2;
+            else   // a named window, when one follows
+                end = has(end + 2) ? end + 2 : end + 1;
         }
         return end;
     }
@@ -376,18 +377,28 @@ private:
             const int first = operandStart(p - 1);
             int q = p;
             int last = p;
+            int operands = 1;
+            int nestings = 0;
             for (;;) {
                 done[q] = true;
-                at(q).text = u","_s;
+                // SQLite and PostgreSQL cap a function's arguments: a long
+                // chain nests, ora_concat(ora_concat(a, ..., z), ...).
+                if (operands++ == kConcatArguments) {
+                    at(q).text = u"),"_s;
+                    operands = 2;
+                    ++nestings;
+                } else {
+                    at(q).text = u","_s;
+                }
                 last = operandEnd(q + 1);
                 if (!isOp(last + 1, u"||"))
                     break;
                 q = last + 1;
             }
-            if (postgres())   // concat() reads NULL as ''; Oracle's result is NULL only when empty
-                wrap(first, last, u"nullif(concat("_s, u"), '')"_s);
-            else
-                wrap(first, last, u"ora_concat"_s);
+            // concat() reads NULL as ''; Oracle's result is NULL only when empty.
+            const QString function = postgres() ? u"concat("_s : u"ora_concat("_s;
+            at(first).before.prepend((postgres() ? u"nullif("_s : QString()) + function.repeated(nestings + 1));
+            at(last).after.append(postgres() ? u"), '')"_s : u")"_s);
         }
     }
 
@@ -655,6 +666,8 @@ Translation translate(const QString &oracleSql, const Target &target)
     if (tokens[first].isWord(u"begin") || tokens[first].isWord(u"declare"))
         return translateBlock(tokens, first, oracleSql, target);
     const auto pieces = splitStatements(tokens);
+    if (pieces.empty())   // only blanks, comments and ";"
+        throw Error(u"ORA-00900: invalid SQL statement: empty statement"_s, kInvalidStatement);
     if (pieces.size() > 1)
         unsupported(u"more than one statement"_s, oracleSql);
     Translation result;

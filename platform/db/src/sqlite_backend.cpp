@@ -1,6 +1,7 @@
 #include "sqlite_backend.h"
 #include "date_text.h"
 #include "db/error.h"
+#include "db/number_cast.h"
 #include "oracle_functions.h"
 #include "sqlite_errors.h"
 #include <QFileInfo>
@@ -14,7 +15,6 @@ namespace db {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 10000;
 constexpr qsizetype kMaxIdleStatements = 128;
 constexpr int kTypingRows = 100;   // rows read at open: enough to type expressions
 
@@ -23,6 +23,31 @@ Error cannotOpen(const QString &file, const QString &why)
     return Error(u"ORA-12154: TNS:could not resolve the connect identifier specified "
                  u"(database file \"%1\" %2)"_s.arg(file, why),
                  12154);
+}
+
+Error lockedDatabase(const QString &file)
+{
+    return Error(u"ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired "
+                 u"(database file \"%1\" is locked by another program)"_s.arg(file),
+                 54);
+}
+
+// Write-ahead log: readers go on while another program writes. The mode is
+// kept in the file. Never waits: a file held by another program, on a
+// read-only medium or still empty keeps its mode and works as it is.
+void preferWriteAheadLog(sqlite3 *db, qint64 fileSize)
+{
+    if (fileSize == 0)
+        return;
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &s, nullptr);
+    const bool isWal = s && sqlite3_step(s) == SQLITE_ROW
+                       && sqlite3_stricmp(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)), "wal") == 0;
+    sqlite3_finalize(s);
+    if (isWal)
+        return;
+    sqlite3_busy_handler(db, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
 }
 
 // ---- values ---------------------------------------------------------------
@@ -111,8 +136,10 @@ QVariant typed(const QVariant &raw, FieldType type)
             return double(raw.toLongLong());
         break;
     case FieldType::Integer:
-        if (raw.typeId() == QMetaType::Double && raw.toDouble() == std::trunc(raw.toDouble()))
-            return qint64(raw.toDouble());
+        if (raw.typeId() == QMetaType::Double) {
+            if (const auto whole = exactInteger(raw.toDouble()))
+                return *whole;
+        }
         break;
     case FieldType::DateTime:
         if (raw.typeId() == QMetaType::QString) {
@@ -254,6 +281,7 @@ private:
     {
         int added = 0;
         const int columns = int(m_columns.size());
+        const LockWaitScope lockWait(m_backend.lockWait());
         while (m_stmt && added < count) {
             const int rc = sqlite3_step(m_stmt);
             if (rc == SQLITE_DONE) {
@@ -305,7 +333,12 @@ SqliteBackend::SqliteBackend(const QString &file, const QString *user, bool crea
         throw cannotOpen(file, u"cannot be opened: "_s + why);
     }
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    // A double-quoted name is an identifier, never a string (as on Oracle):
+    // a misspelt column raises ORA-00904 instead of comparing as text.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    const LockWaitScope lockWait(m_lockWait);
+    sqlite3_busy_handler(m_db, waitForLock, &m_lockWait);
     rc = oracle::registerFunctions(m_db, user);
     static const char *const setup =
         "PRAGMA case_sensitive_like=ON;"
@@ -319,9 +352,14 @@ SqliteBackend::SqliteBackend(const QString &file, const QString *user, bool crea
         rc = sqlite3_exec(m_db, setup, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         const QString why = QString::fromUtf8(sqlite3_errmsg(m_db));
+        const int primary = sqlite3_errcode(m_db) & 0xff;
         close();
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+            throw lockedDatabase(file);
         throw cannotOpen(file, u"is not a usable database: "_s + why);
     }
+    preferWriteAheadLog(m_db, QFileInfo(file).size());
+    sqlite3_busy_handler(m_db, waitForLock, &m_lockWait);
 }
 
 SqliteBackend::~SqliteBackend()
@@ -355,6 +393,7 @@ sqlite3_stmt *SqliteBackend::acquire(const QString &sql)
     }
     sqlite3_stmt *s = nullptr;
     const QByteArray utf8 = sql.toUtf8();
+    const LockWaitScope lockWait(m_lockWait);   // reading the schema may wait
     const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(s);
@@ -400,7 +439,10 @@ void runOne(SqliteBackend &b, const QString &sql, const std::vector<Param> *para
     sqlite3_stmt *s = b.acquire(sql);
     bindParameters(s, params);
     int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    {
+        const LockWaitScope lockWait(b.lockWait());
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        }
     }
     if (rc != SQLITE_DONE) {
         const Error e = sqliteError(b.handle(), rc, firstWord(sql));
@@ -412,8 +454,10 @@ void runOne(SqliteBackend &b, const QString &sql, const std::vector<Param> *para
     b.release(s);
 }
 
-void execPlain(sqlite3 *db, const char *sql)
+void execPlain(SqliteBackend &b, const char *sql)
 {
+    sqlite3 *db = b.handle();
+    const LockWaitScope lockWait(b.lockWait());   // the final RELEASE writes
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw sqliteError(db, rc);
@@ -436,7 +480,7 @@ int SqliteBackend::run(const sql::Translation &translation, const std::vector<Pa
         runOne(*this, translation.statements.front(), params, changes);
         return changes;
     }
-    execPlain(m_db, "SAVEPOINT ora_block");
+    execPlain(*this, "SAVEPOINT ora_block");
     try {
         for (const QString &step : translation.statements)
             runOne(*this, step, params, changes);
@@ -444,7 +488,7 @@ int SqliteBackend::run(const sql::Translation &translation, const std::vector<Pa
         sqlite3_exec(m_db, "ROLLBACK TO ora_block; RELEASE ora_block", nullptr, nullptr, nullptr);
         throw;
     }
-    execPlain(m_db, "RELEASE ora_block");
+    execPlain(*this, "RELEASE ora_block");
     return changes;
 }
 

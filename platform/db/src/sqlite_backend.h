@@ -1,5 +1,6 @@
 #pragma once
 #include "backend.h"
+#include "lock_wait.h"
 #include <QMultiHash>
 
 struct sqlite3;
@@ -23,6 +24,7 @@ public:
     int run(const sql::Translation &translation, const std::vector<Param> *params) override;
 
     sqlite3 *handle() const { return m_db; }
+    LockWaitState &lockWait() { return m_lockWait; }
 
     // Prepared statements are reused per connection: take one, give it back.
     sqlite3_stmt *acquire(const QString &sql);
@@ -30,6 +32,7 @@ public:
 
 private:
     sqlite3 *m_db = nullptr;
+    LockWaitState m_lockWait;
     QMultiHash<QString, sqlite3_stmt *> m_idle;
 };
 

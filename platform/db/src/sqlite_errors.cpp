@@ -16,6 +16,14 @@ QString quotedUpper(const QString &name)
     return parts.join(u'.');
 }
 
+// The Oracle spelling of a translated name: norda_ven__x is NORDA_VEN.X.
+QString oracleName(QString name)
+{
+    if (name.startsWith(u"main."_s))
+        name.remove(0, 5);
+    return name.replace(u"__"_s, u"."_s).toUpper();
+}
+
 } // namespace
 
 Error notConnected()
@@ -32,8 +40,9 @@ Error sqliteError(sqlite3 *db, int rc, const QString &statementKind)
         return Error(message, m.captured(1).toInt());
 
     const int primary = rc & 0xff;
-    if (message.startsWith(u"no such table: "_s) || message.startsWith(u"no such view"_s))
-        return Error(u"ORA-00942: table or view does not exist"_s, 942);
+    if (message.startsWith(u"no such table: "_s) || message.startsWith(u"no such view: "_s))
+        return Error(u"ORA-00942: table or view does not exist (%1)"_s.arg(oracleName(message.section(u": "_s, 1))),
+                     942);
     for (const QString &prefix : {u"no such column: "_s, u"no such function: "_s}) {
         if (message.startsWith(prefix))
             return Error(u"ORA-00904: %1: invalid identifier"_s.arg(quotedUpper(message.mid(prefix.size()))), 904);

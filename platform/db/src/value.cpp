@@ -1,5 +1,6 @@
 #include "date_text.h"
 #include "db/field.h"
+#include "db/number_cast.h"
 #include "oracle_number.h"
 #include <QLocale>
 #include <cmath>
@@ -70,7 +71,7 @@ qint64 Value::asInteger() const
         return 0;
     if (m_value.typeId() == QMetaType::LongLong || m_value.typeId() == QMetaType::Int)
         return m_value.toLongLong();
-    return std::llround(asFloat());
+    return saturatedInteger(std::round(asFloat()));
 }
 
 QDateTime Value::asDateTime() const

@@ -1,4 +1,5 @@
 #include "engine.h"
+#include "numberfit.h"
 #include "report/error.h"
 #include "report/numberformat.h"
 #include "report/pipeline.h"
@@ -471,8 +472,12 @@ std::optional<Engine::Fragment> Engine::makeBand(const BandDef &def, Run &run, c
                 break;
             }
             QRectF box(x, y, e.width, e.height);
-            if (e.autoSize && !pageDependent) {
-                const double w = FontCache::face(e.font).width(p.text) * kMmPerPt;
+            if (pageDependent) {
+                out.texts.push_back({box, std::move(p.text), e.font, e.color, e.align, true});
+                break;
+            }
+            const double w = FontCache::face(e.font).width(p.text) * kMmPerPt;
+            if (e.autoSize) {
                 if (e.align == Align::Right)
                     box.setLeft(box.right() - w);
                 else if (e.align == Align::Center)
@@ -480,7 +485,8 @@ std::optional<Engine::Fragment> Engine::makeBand(const BandDef &def, Run &run, c
                 else
                     box.setWidth(w);
             }
-            out.texts.push_back({box, std::move(p.text), e.font, e.color, e.align, pageDependent});
+            TextRun &run = out.texts.emplace_back(TextRun {box, std::move(p.text), e.font, e.color, e.align, false});
+            fitNumber(run, w);
             break;
         }
         }

@@ -80,16 +80,36 @@ Section parseSection(const QString &text)
     return s;
 }
 
+// The shortest decimal digits that read back as |value| (at most 17) and
+// where the point goes: 1e63 is "1" and 64 integer digits, not the binary
+// value's noise; 0.125 is "125" with no integer digit.
+void shortestDecimal(double value, std::string &intPart, std::string &fracPart)
+{
+    char buffer[32];   // "d.dddddddddddddddde-308": 24 characters at most
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
+    const std::string text(buffer, result.ptr);
+    const auto e = text.find('e');
+    std::string digits = text.substr(0, e);
+    std::erase(digits, '.');
+    const int intDigits = std::stoi(text.substr(e + 1)) + 1;   // digits before the point
+    if (intDigits <= 0) {
+        intPart.clear();
+        fracPart = std::string(size_t(-intDigits), '0') + digits;
+    } else if (intDigits >= int(digits.size())) {
+        intPart = digits + std::string(size_t(intDigits) - digits.size(), '0');
+        fracPart.clear();
+    } else {
+        intPart = digits.substr(0, size_t(intDigits));
+        fracPart = digits.substr(size_t(intDigits));
+    }
+}
+
 // Decimal digits of |value| rounded half away from zero to `decimals`, from the
 // shortest text that reads back as the value (so 0.125 rounds up, as written).
 void roundedDigits(double value, int decimals, std::string &intPart, std::string &decPart)
 {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
-    std::string text(buffer, result.ptr);
-    const auto point = text.find('.');
-    intPart = point == std::string::npos ? text : text.substr(0, point);
-    std::string frac = point == std::string::npos ? std::string() : text.substr(point + 1);
+    std::string frac;
+    shortestDecimal(value, intPart, frac);
     const bool roundUp = int(frac.size()) > decimals && frac[decimals] >= '5';
     frac.resize(decimals, '0');
     std::string digits = intPart + frac;

@@ -1,6 +1,8 @@
 #include "output.h"
 #include "report/error.h"
-#include <QFile>
+
+#include "files/atomicfile.h"
+
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -22,11 +24,11 @@ void writePdf(Report &report, const QString &path)
     PassRunner passes(report);
     const int pageCount = passes.countPages();
 
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Error(u"The PDF file \"%1\" cannot be written: %2"_s.arg(path, file.errorString()));
     try {
-        QPdfWriter writer(&file);
+        // Beside the final name until complete: a failure, a full disk or a
+        // killed process never leaves half a document or loses the previous one.
+        files::AtomicFile file(path);
+        QPdfWriter writer(&file.device());
         writer.setPageLayout(paperLayout(report.layout().page));
         writer.setResolution(1200);
         writer.setTitle(report.layout().documentName);
@@ -36,15 +38,10 @@ void writePdf(Report &report, const QString &path)
             throw Error(u"The PDF file \"%1\" cannot be written"_s.arg(path));
         streamPages(report, passes, writer, painter, pageCount, 1, pageCount);
         painter.end();
-    } catch (...) {
-        // a handler or the data failed half-way: no truncated document stays behind
-        file.close();
-        file.remove();
-        throw;
+        file.commit();
+    } catch (const files::WriteError &error) {
+        throw Error(u"The PDF file \"%1\" cannot be written: %2"_s.arg(error.path(), error.reason()));
     }
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(u"The PDF file \"%1\" cannot be written: %2"_s.arg(path, file.errorString()));
 }
 
 } // namespace report

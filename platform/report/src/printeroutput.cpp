@@ -1,13 +1,68 @@
 #include "output.h"
 #include "report/error.h"
+
+#include "files/atomicfile.h"
+
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStandardPaths>
+#include <algorithm>
+#include <cmath>
+
+#include <optional>
 
 namespace report {
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+bool endsWithPdfTrailer(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 16)
+        return false;
+    file.seek(file.size() - 16);
+    return file.read(16).trimmed().endsWith("%%EOF");
+}
+
+// The layout's paper by its name and orientation. A printer given a custom
+// size has it replaced by the print dialog with the locale's default paper.
+QPageLayout printerLayout(const PageSetup &setup)
+{
+    const QSizeF portrait(std::min(setup.size.width(), setup.size.height()),
+                          std::max(setup.size.width(), setup.size.height()));   // mm
+    const auto close = [&portrait](const QPageSize &named) {
+        const QSizeF size = named.size(QPageSize::Millimeter);
+        return std::abs(size.width() - portrait.width()) < 1 && std::abs(size.height() - portrait.height()) < 1;
+    };
+    QPageSize paper;
+    for (int id = 0; id <= QPageSize::LastPageSize && !paper.isValid(); ++id) {
+        const QPageSize named {QPageSize::PageSizeId(id)};
+        if (QPageSize::key(named.id()).compare(setup.paper, Qt::CaseInsensitive) == 0 && close(named))
+            paper = named;
+    }
+    if (!paper.isValid())
+        paper = QPageSize(portrait, QPageSize::Millimeter, setup.paper, QPageSize::FuzzyMatch);
+    const auto orientation = setup.size.width() > setup.size.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
+    // Zero margins: the engine positions everything from the paper's corner.
+    return QPageLayout(paper, orientation, QMarginsF(), QPageLayout::Millimeter);
+}
+
+// What the print dialog proposes for printing to a file: the layout's file
+// name in the user's documents folder.
+QString proposedFileName(const Layout &layout)
+{
+    const QString name = layout.defaultFileName.isEmpty() ? layout.documentName + u".pdf"_s : layout.defaultFileName;
+    if (QDir::isAbsolutePath(name))
+        return name;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
+}
+
+} // namespace
 
 bool printPages(Report &report, const std::vector<Page> *pages, QWidget *dialogParent)
 {
@@ -15,8 +70,12 @@ bool printPages(Report &report, const std::vector<Page> *pages, QWidget *dialogP
     const int pageCount = pages ? int(pages->size()) : passes.countPages();
 
     QPrinter printer(QPrinter::HighResolution);
+    const bool dialogToFile = report.showPrintDialog() && report.allowPrintToFile();
+    if (dialogToFile)   // the dialog's file field; the printer stays its first choice
+        printer.setOutputFileName(report.textFileName().isEmpty() ? proposedFileName(report.layout())
+                                                                  : report.textFileName());
     printer.setFullPage(true);
-    printer.setPageLayout(paperLayout(report.layout().page));
+    printer.setPageLayout(printerLayout(report.layout().page));
     printer.setDocName(report.layout().documentName);
     printer.setFromTo(1, pageCount);
 
@@ -27,8 +86,6 @@ bool printPages(Report &report, const std::vector<Page> *pages, QWidget *dialogP
             options |= QAbstractPrintDialog::PrintToFile;
         dialog.setOptions(options);
         dialog.setMinMax(1, pageCount);
-        if (!report.allowPrintToFile() && !report.textFileName().isEmpty())
-            printer.setOutputFileName({});
         if (dialog.exec() != QDialog::Accepted)
             return false;
     } else if (!report.textFileName().isEmpty()) {
@@ -43,10 +100,15 @@ bool printPages(Report &report, const std::vector<Page> *pages, QWidget *dialogP
         from = printer.fromPage();
         to = std::min(printer.toPage(), pageCount);
     }
+    // A file is printed beside its final name and moved into place when whole.
+    std::optional<files::AtomicFile> file;
     if (!printer.outputFileName().isEmpty()) {
-        QFile probe(printer.outputFileName());
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw Error(u"The file \"%1\" cannot be written: %2"_s.arg(printer.outputFileName(), probe.errorString()));
+        try {
+            file.emplace(printer.outputFileName());
+        } catch (const files::WriteError &error) {
+            throw Error(error.message());
+        }
+        printer.setOutputFileName(file->tempPath());
     }
     if (!printer.isValid())
         throw Error(u"No printer is available"_s);
@@ -68,6 +130,18 @@ bool printPages(Report &report, const std::vector<Page> *pages, QWidget *dialogP
         streamPages(report, passes, printer, painter, pageCount, from, to);
     }
     painter.end();
+    if (file) {
+        // The printer's PDF engine does not report failed writes: a document
+        // without its trailer is one the disk could not take.
+        if (!endsWithPdfTrailer(file->tempPath()))
+            throw Error(u"The file \"%1\" cannot be written: the document was cut short (is the disk full?)"_s.arg(
+                file->path()));
+        try {
+            file->commit();
+        } catch (const files::WriteError &error) {
+            throw Error(error.message());
+        }
+    }
     return true;
 }
 

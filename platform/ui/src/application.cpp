@@ -1,5 +1,6 @@
 #include "ui/application.h"
 
+#include "ui/lockwaitcursor.h"
 #include "ui/messagebox.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ Application::Application() = default;
 
 void Application::ensureGuiApplication()
 {
+    installLockWaitCursor();
     if (QCoreApplication::instance())
         return;
     // QApplication keeps references to argc and argv for its whole life.
@@ -36,6 +38,7 @@ void Application::ensureGuiApplication()
 
 void Application::shutdown()
 {
+    removeLockWaitCursor();   // the hook is code of this library
     delete m_mainWindow;
     m_mainWindow = nullptr;
     m_hook = nullptr;

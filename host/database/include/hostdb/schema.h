@@ -9,8 +9,8 @@ struct sqlite3;
 // tools and fixtures can build a database file before anyone connects to it.
 namespace hostdb {
 
-// Creates a new database file at path and applies the schema. Fails when the
-// file exists already. Throws std::runtime_error with SQLite's message.
+// Creates a new database file at path and applies the schema. Fails when a
+// file that is not empty exists there already. Throws std::runtime_error with SQLite's message.
 void createDatabase(const QString &path);
 
 // Applies the schema to an open, empty database.

@@ -1,0 +1,58 @@
+#pragma once
+// Reads remotable records back from XML, through the type registry: the
+// reverse of XmlWriter. Elements the record does not know are skipped; a
+// document type declaration (and with it any entity), malformed XML, a value
+// of the wrong type or nesting deeper than maxDepth is an XmlError naming
+// the element, never a crash.
+
+#include "remotable.h"
+#include "typeregistry.h"
+#include "xmlerror.h"
+
+#include <QXmlStreamReader>
+
+#include <functional>
+#include <memory>
+
+namespace soap {
+
+class XmlReader {
+public:
+    static constexpr int maxDepth = 256;
+
+    explicit XmlReader(QXmlStreamReader &in, const RemotableTypeRegistry &types = RemTypeRegistry());
+
+    // Reads the element the stream is positioned on (a StartElement) as a
+    // record of the type (or of a derived type named by xsi:type).
+    std::unique_ptr<Remotable> readRecord(const TypeInfo &type);
+    // Reads the element as a value of the type.
+    Value readValue(const TypeInfo &type, const QString &propertyItemName = {});
+
+    // A whole document whose root element is a record of the type.
+    static std::unique_ptr<Remotable> fromXml(const QByteArray &xml, const TypeInfo &type,
+                                              const RemotableTypeRegistry &types = RemTypeRegistry());
+    // A whole document; the class is the one registered first for the root
+    // element's namespace and name.
+    static std::unique_ptr<Remotable> fromXml(const QByteArray &xml,
+                                              const RemotableTypeRegistry &types = RemTypeRegistry());
+
+private:
+    struct Cache;
+    void readFields(Remotable &record);
+    void skipElement();
+    QString captureElement();  // the current element with its content, as markup
+    std::function<void(QXmlStreamReader::TokenType, int)> copyCheck();
+    void checkToken(QXmlStreamReader::TokenType token) const;  // fails on errors, DTDs, entities
+    [[noreturn]] void fail(const QString &what) const;
+    bool nextChild();  // advances to the next child StartElement; false at the parent's EndElement
+
+    QXmlStreamReader &m_in;
+    const RemotableTypeRegistry &m_types;
+    int m_depth = 0;
+    std::shared_ptr<Cache> m_cache;
+};
+
+// Parses a scalar or enumeration value from its lexical form; null on error.
+std::optional<Value> parseScalar(QStringView text, const TypeInfo &type);
+
+} // namespace soap

@@ -1,0 +1,365 @@
+#include "soap/xmlreader.h"
+
+#include "soap/namespaces.h"
+
+#include "markupcopy.h"
+
+#include <QHash>
+#include <QXmlStreamWriter>
+
+#include <limits>
+
+namespace soap {
+
+namespace {
+
+const QString xsiNamespace = QString::fromUtf16(ns::XmlSchemaInstance);
+
+template<class T> std::optional<Value> integer(QStringView text)
+{
+    bool ok = false;
+    const qlonglong v = text.toLongLong(&ok);
+    if (!ok || v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
+        return std::nullopt;
+    return Value(qint64(v));
+}
+
+// A nil element: objects are absent, values that always exist keep their default.
+Value nilValue(const TypeInfo &type)
+{
+    switch (type.kind) {
+    case Kind::Boolean: return false;
+    case Kind::Double: return 0.0;
+    case Kind::String:
+    case Kind::Variant: return QString();
+    case Kind::Bytes: return QByteArray();
+    case Kind::UInt8:
+    case Kind::Int16:
+    case Kind::Int32:
+    case Kind::Int64:
+    case Kind::Enumeration: return qint64(0);
+    case Kind::Array: return Array();
+    case Kind::Decimal:
+    case Kind::DateTime:
+    case Kind::XmlFragment:
+    case Kind::Record: break;
+    }
+    return {};
+}
+
+bool isNil(const QXmlStreamReader &in)
+{
+    const QStringView nil = in.attributes().value(xsiNamespace, QLatin1StringView("nil"));
+    return nil == u"true" || nil == u"1";
+}
+
+} // namespace
+
+std::optional<Value> parseScalar(QStringView raw, const TypeInfo &type)
+{
+    const QStringView text = type.kind == Kind::String || type.kind == Kind::Variant ? raw : raw.trimmed();
+    switch (type.kind) {
+    case Kind::String:
+    case Kind::Variant:
+    case Kind::XmlFragment:
+        return Value(text.toString());
+    case Kind::Boolean:
+        if (text == u"true" || text == u"1")
+            return Value(true);
+        if (text == u"false" || text == u"0")
+            return Value(false);
+        return std::nullopt;
+    case Kind::UInt8: return integer<quint8>(text);
+    case Kind::Int16: return integer<qint16>(text);
+    case Kind::Int32: return integer<qint32>(text);
+    case Kind::Int64: return integer<qint64>(text);
+    case Kind::Double: {
+        if (text == u"INF")
+            return Value(std::numeric_limits<double>::infinity());
+        if (text == u"-INF")
+            return Value(-std::numeric_limits<double>::infinity());
+        if (text == u"NaN")
+            return Value(std::numeric_limits<double>::quiet_NaN());
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        return ok ? std::optional<Value>(Value(v)) : std::nullopt;
+    }
+    case Kind::Decimal:
+        if (auto d = Decimal::fromString(text))
+            return Value(*d);
+        return std::nullopt;
+    case Kind::DateTime: {
+        const QDateTime t = QDateTime::fromString(text.toString(), Qt::ISODateWithMs);
+        return t.isValid() ? std::optional<Value>(Value(t)) : std::nullopt;
+    }
+    case Kind::Bytes: {
+        auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        return decoded ? std::optional<Value>(Value(*decoded)) : std::nullopt;
+    }
+    case Kind::Enumeration:
+        for (int i = 0; i < type.memberCount; ++i)
+            if (text == QString::fromUtf8(type.members[i]))
+                return Value(qint64(i));
+        return std::nullopt;
+    case Kind::Array:
+    case Kind::Record:
+        break;
+    }
+    return std::nullopt;
+}
+
+// What the reader needs of a class, computed once per reader.
+struct XmlReader::Cache {
+    struct ClassXml {
+        QHash<QString, int> fieldByName;
+        std::vector<QString> itemNames;  // array fields: registered item element name or empty
+        int elementRefField = -1;        // an element-reference XML field takes unknown elements
+    };
+    QHash<const TypeInfo *, ClassXml> classes;
+
+    const ClassXml &of(const TypeInfo &type, const RemotableTypeRegistry &types)
+    {
+        auto it = classes.find(&type);
+        if (it != classes.end())
+            return *it;
+        ClassXml xml;
+        for (int i = 0; i < type.fieldCount; ++i) {
+            const FieldInfo &field = type.fields[i];
+            const QString name = QString::fromUtf8(field.name);
+            xml.fieldByName.insert(name, i);
+            xml.itemNames.push_back(field.type->kind == Kind::Array ? types.externalPropName(type, name) : QString());
+            if (field.type->kind == Kind::XmlFragment && (field.options & xoElementRef))
+                xml.elementRefField = i;
+        }
+        return *classes.insert(&type, std::move(xml));
+    }
+};
+
+XmlReader::XmlReader(QXmlStreamReader &in, const RemotableTypeRegistry &types)
+    : m_in(in), m_types(types), m_cache(std::make_shared<Cache>())
+{
+}
+
+void XmlReader::fail(const QString &what) const
+{
+    const QString element = m_in.tokenType() == QXmlStreamReader::StartElement ||
+                                    m_in.tokenType() == QXmlStreamReader::EndElement
+                                ? m_in.name().toString()
+                                : QString();
+    QString message = element.isEmpty() ? what : QStringLiteral("element %1: %2").arg(element, what);
+    throw XmlError(QStringLiteral("%1 (line %2, column %3)").arg(message).arg(m_in.lineNumber()).arg(m_in.columnNumber()));
+}
+
+// Advances to the next child element of the current one; false at its end.
+bool XmlReader::nextChild()
+{
+    while (true) {
+        const auto token = m_in.readNext();
+        if (token == QXmlStreamReader::StartElement)
+            return true;
+        if (token == QXmlStreamReader::EndElement)
+            return false;
+        checkToken(token);  // text between elements, comments and processing instructions pass
+    }
+}
+
+void XmlReader::skipElement()
+{
+    int depth = m_depth;
+    while (true) {
+        const auto token = m_in.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > maxDepth)
+            fail(QStringLiteral("nested deeper than %1 elements").arg(maxDepth));
+        if (token == QXmlStreamReader::EndElement && depth-- == m_depth)
+            return;
+        checkToken(token);
+    }
+}
+
+std::unique_ptr<Remotable> XmlReader::readRecord(const TypeInfo &declared)
+{
+    if (declared.kind != Kind::Record)
+        fail(QStringLiteral("%1 is not a class").arg(QString::fromUtf8(declared.name)));
+    const TypeInfo *type = &declared;
+    const QStringView xsiType = m_in.attributes().value(xsiNamespace, QLatin1StringView("type"));
+    if (!xsiType.isEmpty()) {
+        // A derived type named on the element. Only a prefix declared on the
+        // element itself can be resolved here; an unresolved one leaves the
+        // declared type (the usual case: both share one XML type).
+        const qsizetype colon = xsiType.indexOf(u':');
+        const QStringView prefix = colon < 0 ? QStringView() : xsiType.left(colon);
+        const QString local = xsiType.mid(colon + 1).toString();
+        for (const QXmlStreamNamespaceDeclaration &d : m_in.namespaceDeclarations()) {
+            if (d.prefix() != prefix)
+                continue;
+            const TypeInfo *actual = m_types.typeOf(d.namespaceUri().toString(), local);
+            if (!actual || !actual->isA(declared))
+                fail(QStringLiteral("xsi:type %1 is not a class derived from %2")
+                         .arg(xsiType.toString(), QString::fromUtf8(declared.name)));
+            type = actual;
+        }
+    }
+    if (++m_depth > maxDepth)
+        fail(QStringLiteral("nested deeper than %1 elements").arg(maxDepth));
+    std::unique_ptr<Remotable> record(type->create());
+    readFields(*record);
+    --m_depth;
+    return record;
+}
+
+void XmlReader::readFields(Remotable &record)
+{
+    const Cache::ClassXml &xml = m_cache->of(record.typeInfo(), m_types);
+    while (nextChild()) {
+        int i = xml.fieldByName.value(m_in.name().toString(), -1);
+        if (i < 0 && xml.elementRefField < 0) {
+            skipElement();
+            continue;
+        }
+        if (i < 0 || i == xml.elementRefField) {
+            // Markup of its own: kept as it came, with its element; an
+            // element-reference field takes every element no other field claims.
+            i = xml.elementRefField;
+            const QString *before = record.fieldValue(i).get<QString>();
+            record.setFieldValue(i, Value((before ? *before : QString()) + captureElement()));
+            continue;
+        }
+        record.setFieldValue(i, readValue(*record.fieldInfo(i).type, xml.itemNames[std::size_t(i)]));
+    }
+}
+
+std::function<void(QXmlStreamReader::TokenType, int)> XmlReader::copyCheck()
+{
+    return [this](QXmlStreamReader::TokenType token, int depth) {
+        checkToken(token);
+        if (depth + m_depth > maxDepth)
+            fail(QStringLiteral("nested deeper than %1 elements").arg(maxDepth));
+    };
+}
+
+QString XmlReader::captureElement()
+{
+    QString markup;
+    QXmlStreamWriter out(&markup);
+    MarkupCopy(m_in, out, copyCheck()).copyElement();
+    return markup;
+}
+
+void XmlReader::checkToken(QXmlStreamReader::TokenType token) const
+{
+    switch (token) {
+    case QXmlStreamReader::Invalid: fail(QStringLiteral("malformed XML: %1").arg(m_in.errorString()));
+    case QXmlStreamReader::DTD: fail(QStringLiteral("document type declarations are not accepted"));
+    case QXmlStreamReader::EntityReference: fail(QStringLiteral("entity references are not accepted"));
+    case QXmlStreamReader::EndDocument: fail(QStringLiteral("unexpected end of the document"));
+    default: break;
+    }
+}
+
+Value XmlReader::readValue(const TypeInfo &type, const QString &propertyItemName)
+{
+    if (isNil(m_in)) {
+        skipElement();
+        return nilValue(type);
+    }
+    switch (type.kind) {
+    case Kind::Record:
+        return Value(readRecord(type));
+    case Kind::Array: {
+        if (++m_depth > maxDepth)
+            fail(QStringLiteral("nested deeper than %1 elements").arg(maxDepth));
+        Array array;
+        const TypeInfo &item = *type.item;
+        while (nextChild()) {
+            // Items are taken by position; a registered item name must match.
+            if (!propertyItemName.isEmpty() && m_in.name() != propertyItemName) {
+                skipElement();
+                continue;
+            }
+            array.append(readValue(item));
+        }
+        --m_depth;
+        return Value(std::move(array));
+    }
+    case Kind::XmlFragment: {
+        // The element's content, kept as markup.
+        QString markup;
+        QXmlStreamWriter out(&markup);
+        MarkupCopy(m_in, out, copyCheck()).copyContent();
+        return Value(markup);
+    }
+    default: {
+        const QString name = m_in.name().toString();
+        const QString text = m_in.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+        if (m_in.hasError())
+            fail(QStringLiteral("element %1: %2").arg(name, m_in.errorString()));
+        std::optional<Value> value = parseScalar(text, type);
+        if (!value)
+            throw XmlError(QStringLiteral("element %1: '%2' is not a valid %3 (line %4)")
+                               .arg(name, text.left(80), QString::fromUtf8(type.name))
+                               .arg(m_in.lineNumber()));
+        return std::move(*value);
+    }
+    }
+}
+
+namespace {
+
+// Positions the stream on the root element; refuses a DTD before it.
+void toRoot(QXmlStreamReader &in)
+{
+    while (!in.atEnd()) {
+        switch (in.readNext()) {
+        case QXmlStreamReader::StartElement: return;
+        case QXmlStreamReader::DTD: throw XmlError(QStringLiteral("document type declarations are not accepted"));
+        case QXmlStreamReader::Invalid: break;
+        default: continue;
+        }
+        break;
+    }
+    throw XmlError(in.hasError() ? QStringLiteral("malformed XML: %1 (line %2)").arg(in.errorString()).arg(in.lineNumber())
+                                 : QStringLiteral("the document has no root element"));
+}
+
+// After the root element: only comments, processing instructions and white space.
+void toEnd(QXmlStreamReader &in)
+{
+    while (!in.atEnd()) {
+        const auto token = in.readNext();
+        if (token == QXmlStreamReader::StartElement || token == QXmlStreamReader::DTD)
+            throw XmlError(QStringLiteral("content after the root element (line %1)").arg(in.lineNumber()));
+    }
+    if (in.hasError())
+        throw XmlError(QStringLiteral("malformed XML: %1 (line %2)").arg(in.errorString()).arg(in.lineNumber()));
+}
+
+} // namespace
+
+std::unique_ptr<Remotable> XmlReader::fromXml(const QByteArray &xml, const TypeInfo &type,
+                                              const RemotableTypeRegistry &types)
+{
+    QXmlStreamReader in(xml);
+    toRoot(in);
+    XmlReader reader(in, types);
+    if (isNil(in))
+        throw XmlError(QStringLiteral("element %1: the root element is nil").arg(in.name().toString()));
+    std::unique_ptr<Remotable> record = reader.readRecord(type);
+    toEnd(in);
+    return record;
+}
+
+std::unique_ptr<Remotable> XmlReader::fromXml(const QByteArray &xml, const RemotableTypeRegistry &types)
+{
+    QXmlStreamReader in(xml);
+    toRoot(in);
+    const TypeInfo *type = types.typeOf(in.namespaceUri().toString(), in.name().toString());
+    if (!type || type->kind != Kind::Record)
+        throw XmlError(QStringLiteral("element %1: no class is registered for {%2}%1")
+                           .arg(in.name().toString(), in.namespaceUri().toString()));
+    XmlReader reader(in, types);
+    std::unique_ptr<Remotable> record = reader.readRecord(*type);
+    toEnd(in);
+    return record;
+}
+
+} // namespace soap
