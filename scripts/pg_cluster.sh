@@ -7,7 +7,7 @@
 # The server never runs as root: as root it runs as "nobody".
 set -euo pipefail
 action=${1:?start or stop}
-state=${2:?state folder}
+state=$(realpath -m "${2:?state folder}")
 bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 [ -x "$bindir/pg_ctl" ] || { echo "pg_cluster: PostgreSQL server not installed (scripts/deps.sh)" >&2; exit 1; }
 
@@ -36,7 +36,7 @@ start)
   stop
   dir=$(mktemp -d /tmp/norda-pg.XXXXXX)
   echo "$dir" >"$state/cluster"
-  [ "$(id -u)" -eq 0 ] && chown nobody "$dir"
+  if [ "$(id -u)" -eq 0 ]; then chown nobody "$dir"; fi
   chmod 700 "$dir"
   cd "$dir"
   as_server "$bindir/initdb" -D "$dir/data" -U norda_admin --auth=trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
