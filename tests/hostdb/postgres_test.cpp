@@ -7,6 +7,7 @@
 #include "db/error.h"
 #include "db/query.h"
 #include "db/session.h"
+#include "nordadb.h"
 #include "testsupport/host_database.h"
 
 #include <QFile>
@@ -102,6 +103,22 @@ TEST_F(Postgres, LoginWithoutTheRoleIsRefused)
                                                                QStringLiteral("NINGUEM"));
               }),
               u"ORA-01017: invalid username/password; logon denied");
+}
+
+// The host hands a connection string to the C interface without naming the driver.
+TEST_F(Postgres, CInterfaceChoosesTheBackendByTheConnectString)
+{
+    HostDatabase hdb({.demoData = false, .backend = Backend::Postgres});
+    nordadb_handle *h = nordadb_open(nullptr, hdb.path().toUtf8().constData(), "DEMO");
+    ASSERT_NE(h, nullptr) << nordadb_last_error(nullptr);
+    EXPECT_EQ(reinterpret_cast<db::Connection *>(h)->driver(), u"postgresql");
+    EXPECT_EQ(nordadb_exec(h, "INSERT INTO norda.norda_session (name, c_value) VALUES ('*BDE*USER NAME', 'DEMO')"), 0)
+        << nordadb_last_error(h);
+    EXPECT_EQ(nordadb_exec(h, "select 1 from"), -1);
+    EXPECT_TRUE(QString::fromUtf8(nordadb_last_error(h)).startsWith(u"ORA-00900")) << nordadb_last_error(h);
+    nordadb_close(h);
+    EXPECT_EQ(nordadb_open(nullptr, (hdb.path() + QStringLiteral("x")).toUtf8().constData(), "DEMO"), nullptr);
+    EXPECT_TRUE(QString::fromUtf8(nordadb_last_error(nullptr)).startsWith(u"ORA-12154")) << nordadb_last_error(nullptr);
 }
 
 // The server goes away under a report (here: its session is ended): the
