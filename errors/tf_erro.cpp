@@ -8,6 +8,7 @@
 
 #include <db/query.h>
 #include <ui/application.h>
+#include <ui/enterkeys.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -42,7 +43,8 @@ TF_Erro::TF_Erro(QWidget *parent)
     PopupMenu1->setObjectName(u"PopupMenu1"_s);
     PopupMenu1->addAction(m_ui->Copiarinformaestcnicas1);
     PopupMenu1->addAction(m_ui->Fechar1);
-    // The menu's shortcut (Enter) acts while the message has the focus.
+    // The menu's shortcut (Enter, Return or the keypad's) acts while the message has the focus.
+    ui::answerBothEnterKeys(m_ui->Fechar1);
     m_ui->Memo1->addAction(m_ui->Fechar1);
     m_ui->Memo1->addAction(m_ui->Copiarinformaestcnicas1);
 

@@ -393,7 +393,16 @@ def all_fields(t):
 
 
 def descendants(module, t):
-    return [d for d in module.types if d.kind == 'class' and d is not t and is_a(d, t)]
+    """Classes derived from t, directly or not (computed once per module)."""
+    if not hasattr(module, 'derived'):
+        module.derived = {}
+        for d in module.types:
+            if d.kind == 'class':
+                b = d.base
+                while b:
+                    module.derived.setdefault(b.name, []).append(d)
+                    b = b.base
+    return module.derived.get(t.name, [])
 
 
 def is_a(t, other):

@@ -1,13 +1,13 @@
 #include "batch_run.h"
 #include "arguments.h"
 #include "csv_writer.h"
+#include "report_workbook.h"
 
 #include "data/datamodule_library.h"
 #include "db/connection.h"
 #include "db/database.h"
 #include "db/session.h"
 #include "files/samefile.h"
-#include "reportframe/xlsxexport.h"
 #include "ven111/commission_report.h"
 
 #include <QElapsedTimer>
@@ -116,10 +116,7 @@ void runBatch(const BatchArguments &arguments)
         progress.step(QStringLiteral("PDF: %1 (%2 páginas)").arg(arguments.pdf).arg(pages));
     }
     if (!arguments.xlsx.isEmpty()) {
-        // The same workbook writer as the windows' spreadsheet export, one sheet only.
-        reportframe::XlsxExport workbook(QStringLiteral("VEN111"));
-        workbook.setEmptySheetsAfter(0);
-        workbook.write(queries.Q_Relatorio(), arguments.xlsx);
+        writeReportWorkbook(queries, arguments.xlsx);
         progress.step(QStringLiteral("Planilha: %1").arg(arguments.xlsx));
     }
     if (!arguments.csv.isEmpty()) {

@@ -1,6 +1,6 @@
 // ven111-report: the VEN111 commission report without a window, for scheduled
-// runs and for checking the report's output. Writes the PDF, the report rows
-// as .xlsx and CSV, and the summary per price table as CSV.
+// runs and for checking the report's output. Writes the PDF, the rows and the
+// summary per price table as a workbook to read, and both as raw CSV.
 #include "arguments.h"
 #include "batch_run.h"
 

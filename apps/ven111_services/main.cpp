@@ -1,5 +1,6 @@
 // ven111-services: what the library registers for its outside services, as
 // the registries answer after load-time registration.
+#include "caller.h"
 #include "inspector.h"
 #include "registration.h"
 
@@ -20,6 +21,10 @@ const char usage[] =
     "  --interface NAME              an interface with its operations, parameters and options\n"
     "  --type NAMESPACE XMLNAME      the class registered for a namespace and XML name\n"
     "  --enumerations                the shared enumerations with their members\n"
+    "  --wsdl NAME [--endpoint URL]  the WSDL of an interface\n"
+    "  --call NAME OPERATION --endpoint URL [--timeout MS] [--arg PARAM=VALUE ...]\n"
+    "                                calls an operation and prints its result as XML\n"
+    "                                (VALUE: text, or @FILE; records as XML; arrays by repeating)\n"
     "Settings (before registration): ravex/namespace, safetrace/namespace.\n";
 
 int usageError(const QString &message)
@@ -61,6 +66,9 @@ int main(int argc, char *argv[])
         }
     } else if (command == u"--enumerations" && args.size() == 1) {
         inspector::printEnumerations(out);
+    } else if (command == u"--call" || command == u"--wsdl") {
+        QTextStream err(stderr);
+        return command == u"--call" ? caller::call(args.mid(1), out, err) : caller::wsdl(args.mid(1), out, err);
     } else if (command == u"--help" || command == u"-h") {
         std::fputs(usage, stdout);
     } else {

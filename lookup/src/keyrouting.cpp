@@ -4,17 +4,11 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
+#include <ui/enterkeys.h>
 
 namespace lookup {
 
 namespace {
-
-bool isEnter(const QKeyEvent *key)
-{
-    const auto mods = key->modifiers() & ~Qt::KeypadModifier;
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-        && mods == Qt::NoModifier;
-}
 
 class EnterRouter : public QObject {
 public:
@@ -25,7 +19,7 @@ protected:
     {
         const auto type = event->type();
         if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress)
-            && isEnter(static_cast<QKeyEvent *>(event))) {
+            && ui::isEnterKey(static_cast<QKeyEvent *>(event))) {
             event->accept();
             if (type == QEvent::KeyPress && m_action)
                 m_action->trigger();
@@ -50,9 +44,7 @@ void attachContextMenu(QWidget *owner, const QList<QAction *> &actions)
             owner->addAction(separator);
             continue;
         }
-        const QList<QKeySequence> keys = action->shortcuts();
-        if (keys.size() == 1 && keys.first() == QKeySequence(Qt::Key_Return))
-            action->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+        ui::answerBothEnterKeys(action);
         owner->addAction(action);
     }
 }

@@ -58,6 +58,10 @@ void LookupEngine::afterOpen()
         const bool rowId = m_model->fieldName(c).toUpper() == u"ROWID";
         m_grid->setColumnHidden(c, m_hidesRowId && rowId);
     }
+    if (m_fitsColumns) {
+        m_grid->horizontalHeader()->setStretchLastSection(true);
+        m_grid->resizeColumnsToContents();
+    }
     if (m_afterOpenStep)
         m_afterOpenStep();
     setCurrentRow(0);

@@ -6,6 +6,7 @@
 #include "lookup/sortclauserewrite.h"
 #include "ui_tf_pesquisaglobal.h"
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScopeGuard>
 #include <QStyle>
 #include <db/query.h>
@@ -29,6 +30,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent)
     ui->setupUi(this);
     m_engine = new lookup::LookupEngine(ui->DBGrid1, {}, this);
     ui->DBGrid1->horizontalHeader()->setSectionsClickable(true);
+    m_engine->setFitsColumnsToContents(true);
     ui->B_Pesquisa->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
 
     // The grid's menu keys act only while the grid has the focus.
@@ -80,6 +82,15 @@ void TF_PesquisaGlobal::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     FormShow();
+}
+
+void TF_PesquisaGlobal::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TF_PesquisaGlobal::FormShow()

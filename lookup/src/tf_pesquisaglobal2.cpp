@@ -20,6 +20,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent)
         {ui->ComboBox1, ui->ComboBox2, ui->Word_Search, ui->RadioMaiuscula, ui->RadioMinuscula},
         this);
     ui->DBGrid1->horizontalHeader()->setSectionsClickable(true);
+    m_engine->setFitsColumnsToContents(true);
     ui->B_Pesquisa->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
 
     // Enter anywhere in the search panel searches instead of confirming.

@@ -19,6 +19,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)
         {ui->ComboBox1, ui->ComboBox2, ui->Word_Search, ui->RadioMaiuscula, ui->RadioMinuscula},
         this);
     m_engine->setHidesRowIdColumns(true);
+    m_engine->setFitsColumnsToContents(true);
     ui->DBGrid1->horizontalHeader()->setSectionsClickable(true);
 
     lookup::installLookupMenus(this, ui->DBGrid1, {ui->Pesquisar1, ui->OK1, ui->Cancela1, ui->Localizar1},

@@ -34,7 +34,10 @@ void showReportWindow(bool modal, const ReportExportContext &context)
         std::unique_ptr<QDialog> window(created);   // released if the clock read fails
         context.serverClock();
         context.localClock();
-        window.release()->show();
+        // A failed show handler (reported by the window) keeps it hidden: it goes now.
+        window->show();
+        if (window->isVisible())
+            window.release();
         return;
     }
     const std::unique_ptr<QDialog> window(created);

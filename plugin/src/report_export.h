@@ -30,7 +30,8 @@ bool clocksTooFarApart(const QDateTime &server, const QDateTime &local);
 
 // Ex_F_RComissoesFaturamentoLiquidacao: modal windows are shown only when the
 // clocks agree and are released before returning; a modeless one is shown at
-// once and stays owned by the library.
+// once and stays owned by the library. A window whose show handler fails is
+// released without being shown (modal: the failure ends the export).
 void showReportWindow(bool modal, const ReportExportContext &context = ReportExportContext::standard());
 
 } // namespace plugin

@@ -138,6 +138,9 @@ void TF_Preview::NumEdit1Exit(QObject *)
     if (!whole)
         throw std::runtime_error("'" + text.toStdString() + "' is not a valid integer value");
     ppViewer1->gotoPage(page);
+    // A page outside the report shows the nearest one, and the field says which,
+    // also when the viewer stayed where it was.
+    ppViewer1PageChange(ppViewer1);
 }
 
 void TF_Preview::NumEdit1KeyDown(QObject *sender, int key, Qt::KeyboardModifiers modifiers)
@@ -174,10 +177,10 @@ void TF_Preview::NumEdit1KeyDown(QObject *sender, int key, Qt::KeyboardModifiers
             vertical->setValue(vertical->maximum());
         break;
     case Qt::Key_Home:
+        // Ctrl+Home: the top of the first page, where its logo and title are.
         if (ctrl)
             ppViewer1->firstPage();
-        else
-            vertical->setValue(0);
+        vertical->setValue(0);
         break;
     case Qt::Key_Left:
         horizontal->setValue(horizontal->value() - horizontal->singleStep());

@@ -146,10 +146,16 @@ void TF_Print_Form5::Preview(QObject *, report::Report &report)
     preview->Execute(report);
 }
 
-void TF_Print_Form5::showEvent(QShowEvent *event)
+int TF_Print_Form5::exec()
 {
-    QDialog::showEvent(event);
-    ui::guarded(this, [this] { FormShow(this); });
+    m_formShow.run();
+    return QDialog::exec();
+}
+
+void TF_Print_Form5::setVisible(bool visible)
+{
+    if (m_formShow.mayBecomeVisible(visible))
+        QDialog::setVisible(visible);
 }
 
 void TF_Print_Form5::keyPressEvent(QKeyEvent *event)

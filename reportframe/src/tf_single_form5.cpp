@@ -73,8 +73,14 @@ void TF_Single_Form5::Sair1Click(QObject *)
     B_Sair->click();
 }
 
-void TF_Single_Form5::showEvent(QShowEvent *event)
+int TF_Single_Form5::exec()
 {
-    TF_Global_Form5::showEvent(event);
-    ui::guarded(this, [this] { FormShow(this); });
+    m_formShow.run();
+    return TF_Global_Form5::exec();
+}
+
+void TF_Single_Form5::setVisible(bool visible)
+{
+    if (m_formShow.mayBecomeVisible(visible))
+        TF_Global_Form5::setVisible(visible);
 }

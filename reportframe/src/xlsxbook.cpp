@@ -48,19 +48,33 @@ lxw_worksheet *XlsxBook::addSheet(const QString *name)
     return sheet;
 }
 
-void XlsxBook::writeText(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const QString &text)
+lxw_format *XlsxBook::format(const QString &numberFormat, bool bold)
+{
+    lxw_format *&made = m_formats[{numberFormat, bold}];
+    if (!made) {
+        made = workbook_add_format(m_book);
+        if (!numberFormat.isEmpty())
+            format_set_num_format(made, numberFormat.toUtf8().constData());
+        if (bold)
+            format_set_bold(made);
+    }
+    return made;
+}
+
+void XlsxBook::writeText(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const QString &text,
+                         lxw_format *format)
 {
     if (text.isEmpty())
         return;   // an empty text is an empty cell
-    check(worksheet_write_string(sheet, row, col, text.toUtf8().constData(), nullptr), row, col);
+    check(worksheet_write_string(sheet, row, col, text.toUtf8().constData(), format), row, col);
 }
 
-void XlsxBook::writeNumber(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, double value)
+void XlsxBook::writeNumber(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, double value, lxw_format *format)
 {
     // The file format has no infinity or NaN: the spreadsheet would refuse the file.
     if (!std::isfinite(value))
         return writeText(sheet, row, col, QLocale().toString(value));
-    check(worksheet_write_number(sheet, row, col, value, nullptr), row, col);
+    check(worksheet_write_number(sheet, row, col, value, format), row, col);
 }
 
 void XlsxBook::writeDateTime(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const QDateTime &value)
@@ -72,6 +86,12 @@ void XlsxBook::writeDateTime(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col,
 void XlsxBook::setColumnWidth(lxw_worksheet *sheet, lxw_col_t col, double width)
 {
     check(worksheet_set_column(sheet, col, col, width, nullptr), 0, col);
+}
+
+void XlsxBook::freezeHeaderWithFilter(lxw_worksheet *sheet, lxw_row_t lastRow, lxw_col_t lastCol)
+{
+    worksheet_freeze_panes(sheet, 1, 0);
+    check(worksheet_autofilter(sheet, 0, 0, lastRow, lastCol), lastRow, lastCol);
 }
 
 void XlsxBook::close()

@@ -4,6 +4,8 @@
 
 #include "files/atomicfile.h"
 
+#include <map>
+#include <utility>
 #include <xlsxwriter.h>
 
 namespace reportframe {
@@ -23,12 +25,20 @@ public:
     // nullptr name: the writer's default ("Sheet2", ...).
     lxw_worksheet *addSheet(const QString *name);
 
-    void writeText(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const QString &text);
-    void writeNumber(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, double value);
+    // A cell format of the book: a number format code ("#,##0.00"; empty:
+    // general) and the weight, made once per combination.
+    lxw_format *format(const QString &numberFormat, bool bold = false);
+
+    void writeText(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const QString &text,
+                   lxw_format *format = nullptr);
+    void writeNumber(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, double value,
+                     lxw_format *format = nullptr);
     // Shown as a date, or as a date and time when the value has a time of day.
     // An invalid value writes the zero date-time (serial 0).
     void writeDateTime(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const QDateTime &value);
     void setColumnWidth(lxw_worksheet *sheet, lxw_col_t col, double width);
+    // The first row stays in view, with filter buttons over rows 0..lastRow.
+    void freezeHeaderWithFilter(lxw_worksheet *sheet, lxw_row_t lastRow, lxw_col_t lastCol);
 
     void close();
 
@@ -48,6 +58,7 @@ private:
     lxw_workbook *m_book = nullptr;
     lxw_format *m_date = nullptr;
     lxw_format *m_dateTime = nullptr;
+    std::map<std::pair<QString, bool>, lxw_format *> m_formats;
 };
 
 } // namespace reportframe

@@ -141,6 +141,8 @@ TEST_F(OracleSemantics, HostileExpressionsGiveOracleResultsOrErrors)
         {"length(lpad('x', 2e9))", "4000"},
         {"length(rpad('x', 2e9, 'ab'))", "4000"},
         {"lpad('x', 3, '*')", "**x"},
+        {"length(replace(replace(rpad('a', 4000, 'a'), 'a', rpad('b', 4000, 'b')), 'b', rpad('c', 4000, 'c')))",
+         "ORA-01489: result of string concatenation is too long"},
         // more operands than SQLite's functions take
         {longChainSql.constData(), "300"},
     };

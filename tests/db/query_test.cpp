@@ -116,6 +116,32 @@ TEST_F(QueryTest, FieldsAreTypedLikeOracle)
     EXPECT_THROW(q.fieldByName(u"missing"_s), db::Error);
 }
 
+// Sums and products of decimal numbers come out as the decimals they stand
+// for, without the binary noise of floating-point arithmetic.
+TEST_F(QueryTest, NumbersAreTheDecimalsTheyStandFor)
+{
+    run({u"create table parcelas (grupo integer, valor number(15,2))"_s,
+         u"insert into parcelas values (1, 0.1), (1, 0.2), (2, 100000.7), (2, 254910.51), (2, -0.0), "
+         u"(3, 123456789012.34), (3, 0.01)"_s});
+    db::Query q;
+    q.setSql(u"select grupo, sum(valor) total, sum(valor) * 3 triplo, 1 / 3 terco, 1e300 * 1e300 infinito "
+             u"from parcelas group by grupo order by grupo"_s);
+    q.open();
+    const struct {
+        double total, triplo;
+        const char *text;
+    } expected[] = {{0.3, 0.9, "0.3"}, {354911.21, 1064733.63, "354911.21"}, {123456789012.35, 370370367037.05, "123456789012.35"}};
+    for (const auto &e : expected) {
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ(q.fieldByName(u"total"_s).asFloat(), e.total);
+        EXPECT_EQ(q.fieldByName(u"triplo"_s).asFloat(), e.triplo);
+        EXPECT_EQ(q.fieldByName(u"total"_s).displayText(), QString::fromLatin1(e.text));
+        EXPECT_EQ(q.fieldByName(u"terco"_s).asFloat(), 0.333333333333333);
+        EXPECT_TRUE(std::isinf(q.fieldByName(u"infinito"_s).asFloat()));
+        q.next();
+    }
+}
+
 TEST_F(QueryTest, DisplayTextUsesLocaleDecimalsAndShortDates)
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));

@@ -162,6 +162,7 @@ TEST_F(TF_ErroTest, ClosesOnlyThroughOkOrEnter)
     const Caso casos[] = {
         {"OK", [](QWidget *d) { QTest::mouseClick(botaoOk(d), Qt::LeftButton); }},
         {"Enter", [](QWidget *d) { QTest::keyClick(memo(d), Qt::Key_Return); }},
+        {"keypad Enter", [](QWidget *d) { QTest::keyClick(memo(d), Qt::Key_Enter, Qt::KeypadModifier); }},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);

@@ -57,6 +57,7 @@ struct Workbook {
     QJsonArray rows;      // of the first sheet; each cell null, {"s"}, {"n"}, {"d"} or {"t"}
     QJsonObject widths;   // column letter -> width, set columns only
     QJsonArray formats;   // number format of each cell
+    QJsonArray details;   // per sheet: rows, formats, widths, frozen, filter, bold
 
     QJsonValue cell(int row, int col) const { return rows.at(row).toArray().at(col); }
     QString format(int row, int col) const { return formats.at(row).toArray().at(col).toString(); }
@@ -93,6 +94,7 @@ inline std::optional<Workbook> readWorkbook(const QString &path, QString *why)
     book.rows = o.value(QStringLiteral("rows")).toArray();
     book.widths = o.value(QStringLiteral("widths")).toObject();
     book.formats = o.value(QStringLiteral("formats")).toArray();
+    book.details = o.value(QStringLiteral("details")).toArray();
     return book;
 }
 

@@ -1,7 +1,10 @@
 """Reads a workbook back with openpyxl and prints it as JSON for the export tests.
 
 Output: {"sheets": [names], "rows": [[cell...]...] of the first sheet,
-"widths": {"A": width, ...} of the set columns, "formats": [[number format...]...]}
+"widths": {"A": width, ...} of the set columns, "formats": [[number format...]...],
+"details": [the same for every sheet, with "frozen" (top left cell of the
+scrolling part or null), "filter" (autofilter range or null) and "bold"
+([[bool...]...])]}
 A cell is null, {"s": text}, {"n": number}, {"d": "YYYY-MM-DDTHH:MM:SS"} or {"t": "HH:MM:SS"}.
 """
 import datetime
@@ -23,10 +26,21 @@ def cell(value):
     return {"s": str(value)}
 
 
+def read(sheet):
+    empty = sheet.max_row == 1 and sheet.max_column == 1 and sheet.cell(1, 1).value is None
+    rows = [] if empty else [[cell(c.value) for c in row] for row in sheet.iter_rows()]
+    return {
+        "rows": rows,
+        "formats": [[c.number_format for c in row] for row in sheet.iter_rows()] if rows else [],
+        "widths": {k: v.width for k, v in sheet.column_dimensions.items() if v.customWidth},
+        "frozen": sheet.freeze_panes,
+        "filter": sheet.auto_filter.ref,
+        "bold": [[bool(c.font.b) for c in row] for row in sheet.iter_rows()] if rows else [],
+    }
+
+
 book = openpyxl.load_workbook(sys.argv[1])
-sheet = book.worksheets[0]
-rows = [] if sheet.max_row == 1 and sheet.max_column == 1 and sheet.cell(1, 1).value is None else [
-    [cell(c.value) for c in row] for row in sheet.iter_rows()]
-formats = [[c.number_format for c in row] for row in sheet.iter_rows()] if rows else []
-widths = {k: v.width for k, v in sheet.column_dimensions.items() if v.customWidth}
-print(json.dumps({"sheets": book.sheetnames, "rows": rows, "widths": widths, "formats": formats}))
+details = [read(sheet) for sheet in book.worksheets]
+first = details[0]
+print(json.dumps({"sheets": book.sheetnames, "rows": first["rows"], "widths": first["widths"],
+                  "formats": first["formats"], "details": details}))

@@ -4,6 +4,7 @@
 #include "reportframe/tf_print_form5.h"
 #include "reportframe/xlsxexport.h"
 #include "reportframe/xlsxexporterror.h"
+#include "reportframe/xlsxtableexport.h"
 
 #include "db/query.h"
 
@@ -240,6 +241,63 @@ TEST_F(WorkbookTest, ExcelThatCannotWriteGoesToTheHookWithTheCursorRestored)
     ASSERT_EQ(hooked.size(), 1);
     EXPECT_TRUE(hooked[0].contains(file)) << hooked[0].toStdString();
     EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+}
+
+} // namespace
+
+namespace {
+
+// A workbook for reading: captions, formats, widths, bold frozen header with
+// filter buttons, one sheet per query.
+TEST_F(WorkbookTest, TableWorkbookIsMadeForReading)
+{
+    db::Query itens, resumo;
+    open(itens);
+    resumo.setSql(u"select count(*) linhas, sum(preco) total from itens"_s);
+    resumo.open();
+    const QString file = path(u"tabela.xlsx"_s);
+    const std::vector<int> rows = reportframe::XlsxTableExport().write(
+        {{u"Itens"_s, &itens,
+          {{u"NOME"_s, u"Nome do Item"_s, {}},
+           {u"PRECO"_s, u"Preço"_s, u"#,##0.00"_s},
+           {u"QUANTIDADE"_s, u"Qtde"_s, u"#,##0.000"_s},
+           {u"EMISSAO"_s, u"Emissão"_s, {}}}},
+         {u"Resumo"_s, &resumo, {{u"LINHAS"_s, u"Linhas"_s, u"0"_s}, {u"TOTAL"_s, u"Total"_s, u"#,##0.00"_s}}}},
+        file);
+    EXPECT_EQ(rows, (std::vector<int>{5, 1}));
+
+    READ_WORKBOOK(book, file);
+    EXPECT_EQ(book.sheets, (QStringList{u"Itens"_s, u"Resumo"_s}));
+    const QJsonObject sheet = book.details.at(0).toObject();
+    const QJsonArray cells = sheet[u"rows"_s].toArray();
+    EXPECT_EQ(cells.at(0).toArray(),
+              (QJsonArray{text(u"Nome do Item"_s), text(u"Preço"_s), text(u"Qtde"_s), text(u"Emissão"_s)}));
+    EXPECT_EQ(sheet[u"bold"_s].toArray().at(0).toArray(), (QJsonArray{true, true, true, true}));
+    EXPECT_EQ(sheet[u"bold"_s].toArray().at(1).toArray().at(0), false);
+    EXPECT_EQ(sheet[u"frozen"_s].toString(), u"A2"_s);
+    EXPECT_EQ(sheet[u"filter"_s].toString(), u"A1:D6"_s);
+    // rows by code: "Cupim" has no price (an empty cell); "Bisteca" 1.234.567,25 and -7
+    const QJsonArray bisteca = cells.at(2).toArray();
+    EXPECT_EQ(bisteca.at(1), number(1234567.25));
+    EXPECT_EQ(bisteca.at(2), number(-7));
+    const QJsonArray formats = sheet[u"formats"_s].toArray().at(2).toArray();
+    EXPECT_EQ(formats.at(1).toString(), u"#,##0.00"_s);
+    EXPECT_EQ(formats.at(2).toString(), u"#,##0.000"_s);
+    EXPECT_EQ(formats.at(3).toString(), u"dd/mm/yyyy hh:mm:ss"_s);
+    EXPECT_TRUE(cells.at(1).toArray().at(1).isNull());
+    // widths fit the widest text: "1,234,567.25" (12), "Nome do Item" in bold, "-7.000" under "Qtde"
+    const QJsonObject widths = sheet[u"widths"_s].toObject();
+    EXPECT_GE(widths[u"A"_s].toDouble(), 12 * 1.1);
+    EXPECT_GE(widths[u"B"_s].toDouble(), 12);
+    EXPECT_LE(widths[u"B"_s].toDouble(), 12 + 4);
+    EXPECT_GE(widths[u"C"_s].toDouble(), 6);
+    EXPECT_LE(widths[u"C"_s].toDouble(), 10);
+    EXPECT_GE(widths[u"D"_s].toDouble(), 19);
+
+    const QJsonObject summary = book.details.at(1).toObject();
+    EXPECT_EQ(summary[u"rows"_s].toArray().at(1).toArray(), (QJsonArray{number(5), number(1234581.85)}));
+    EXPECT_EQ(summary[u"filter"_s].toString(), u"A1:B2"_s);
+    EXPECT_EQ(summary[u"formats"_s].toArray().at(1).toArray().at(0).toString(), u"0"_s);
 }
 
 } // namespace

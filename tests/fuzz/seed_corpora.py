@@ -66,3 +66,30 @@ for i, mask in enumerate(sorted(masks)):
     value = values[i % len(values)]
     date = dates[i % len(dates)]
     write('fuzz_formats', struct.pack('<dq', value, date) + mask.encode('utf-8'))
+
+# XML records: a class selector byte (0: found by the root element; n: the
+# n-th registered class), then a document. Seeds: the services' own record
+# shapes, and the hostile forms the reader must refuse.
+ravex = 'xmlns="http://ravex.invalid/sivirafull/Service.asmx" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"'
+xml_seeds = [
+    f'<Viagem {ravex}><Identificador>V1</Identificador><EstimativaInicio>2026-01-05T08:00:00.000-03:00'
+    '</EstimativaInicio><IdCliente>7</IdCliente><Peso xsi:nil="true"/><Valor>1234.50</Valor>'
+    '<Entregas><Entrega><Sequencia>1</Sequencia><NotasFiscais><NotaFiscal><Sequencia>2</Sequencia>'
+    '<Itens><Item><Sequencia>255</Sequencia><Quantidade>12</Quantidade><ValidoAte>2026-02-01T00:00:00Z'
+    '</ValidoAte></Item></Itens></NotaFiscal></NotasFiscais></Entrega></Entregas>'
+    '<PossuiOrdemEspecial>true</PossuiOrdemEspecial></Viagem>',
+    f'<Retorno {ravex}><Id>1</Id><Mensagem>ok &amp; &#233;</Mensagem></Retorno>',
+    f'<ViagemPlanejada {ravex}><Entregas><EntregaPlanejada><Id>3</Id></EntregaPlanejada></Entregas></ViagemPlanejada>',
+    f'<sgrEditarProgramacaoResult {ravex}><ReturnID>0</ReturnID><ReturnDataset><xs:schema '
+    'xmlns:xs="http://www.w3.org/2001/XMLSchema" id="d"><xs:element name="T"/></xs:schema>'
+    '<diffgr:diffgram xmlns:diffgr="urn:schemas-microsoft-com:xml-diffgram-v1"/></ReturnDataset>'
+    '</sgrEditarProgramacaoResult>',
+    '<CepStruct xmlns="urn:ActionWebService"><cep>01001000</cep><uf>SP</uf></CepStruct>',
+    f'<Table1 {ravex}><DTINCL>2026-01-05T08:00:00</DTINCL><NRCONTROLEPROGRAMACAO6>x</NRCONTROLEPROGRAMACAO6></Table1>',
+    '<?xml version="1.0"?><!DOCTYPE l [<!ENTITY a "aaaa"><!ENTITY b "&a;&a;&a;&a;">]>'
+    f'<Retorno {ravex}><Mensagem>&b;</Mensagem></Retorno>',
+    f'<Viagem {ravex}>' + '<a>' * 300 + '</a>' * 300 + '</Viagem>',
+]
+for seed in xml_seeds:
+    write('fuzz_soap_xml_reader', b'\x00' + seed.encode('utf-8'))
+    write('fuzz_soap_xml_reader', b'\x01' + seed.encode('utf-8'))

@@ -2,6 +2,8 @@
 #include "report_export.h"
 #include "session_handover.h"
 
+#include <errors/tf_erro.h>
+
 #include <QDialog>
 #include <QPointer>
 
@@ -113,3 +115,38 @@ TEST_F(ReportExport, RealServerClockOfTheHostsSessionPasses)
 }
 
 } // namespace
+
+// The real report window whose show handler fails (its company list cannot be
+// read): the modal export ends with the failure, the modeless one reports it;
+// in both modes the window never appears and is released.
+TEST_F(ReportExport, FailingShowHandlerEndsTheExportWithoutAWindow)
+{
+    plugin::dbSync(host());
+    host()->execute(u"ALTER TABLE norda_fis__empresa RENAME TO empresa_fora"_s);
+    plugin::ReportExportContext ctx = plugin::ReportExportContext::standard();
+    ctx.warn = context(0).warn;
+    QPointer<QDialog> created;
+    auto create = ctx.createWindow;
+    ctx.createWindow = [&](QWidget *owner) { return (created = create(owner)).data(); };
+
+    EXPECT_THROW(plugin::showReportWindow(true, ctx), std::exception);
+    EXPECT_TRUE(created.isNull()) << "modal window not released";
+
+    QStringList shown;   // the error dialog, with the failure as its technical message
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            shown << QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    poll.start(5);
+    plugin::showReportWindow(false, ctx);
+    poll.stop();
+    EXPECT_TRUE(created.isNull()) << "hidden modeless window left behind";
+    EXPECT_EQ(shown, QStringList{u"TF_Erro"_s});
+    ASSERT_NE(F_Erro, nullptr);
+    EXPECT_TRUE(F_Erro->mensagemTecnica().contains(u"ORA-00942"_s)) << F_Erro->mensagemTecnica().toStdString();
+    EXPECT_TRUE(warnings.isEmpty());
+    host()->execute(u"ALTER TABLE empresa_fora RENAME TO norda_fis__empresa"_s);
+}

@@ -1,7 +1,9 @@
 #include "demoreport.h"
 #include "report/error.h"
 #include "report/layoutloader.h"
+#include "testsupport/faults.h"
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -55,6 +57,53 @@ TEST(ReportBadInput, AHandlerFailingHalfWayLeavesNoDocument)
     rep->setTextFileName(path);
     EXPECT_THROW(rep->print(), std::runtime_error);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(ReportBadInput, AFailedRunKeepsThePreviousDocument)
+{
+    auto data = makeDemoData();
+    auto rep = makeDemoReport(*data);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"anterior.pdf"_s);
+    rep->setDeviceType(u"PDFFile"_s);
+    rep->setShowPrintDialog(false);
+    rep->setTextFileName(path);
+    ASSERT_TRUE(rep->print());
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray previous = written.readAll();
+    written.close();
+
+    rep->setHandler(u"cabecalhoAntes"_s, [](report::Report &r) {
+        if (r.pageNo() == 2)
+            throw std::runtime_error("picture query failed");
+    });
+    EXPECT_THROW(rep->print(), std::runtime_error);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), previous);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {u"anterior.pdf"_s});   // no temporary left
+}
+
+TEST(ReportBadInput, AFullDiskGivesAClearErrorAndNoDocument)
+{
+    auto data = makeDemoData();
+    auto rep = makeDemoReport(*data);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"cheio.pdf"_s);
+    testsupport::writeFile(path, "anterior");
+    rep->setDeviceType(u"PDFFile"_s);
+    rep->setShowPrintDialog(false);
+    rep->setTextFileName(path);
+    try {
+        testsupport::FileSizeLimit fullDisk(8192);
+        rep->print();
+        ADD_FAILURE() << "no error on a full disk";
+    } catch (const report::Error &e) {
+        EXPECT_TRUE(e.message().contains(path)) << e.what();
+        EXPECT_TRUE(e.message().contains(u"PDF"_s)) << e.what();
+    }
+    EXPECT_EQ(testsupport::fileContent(path), QByteArray("anterior"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {u"cheio.pdf"_s});
 }
 
 TEST(ReportBadInput, UnreadablePicturePrintsNothingAndSaysNothing)

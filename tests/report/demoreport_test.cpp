@@ -1,7 +1,9 @@
 #include "demoreport.h"
 #include "pdftext.h"
 #include "report/layoutloader.h"
+#include "report/memorypipeline.h"
 #include "report/viewer.h"
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -301,6 +303,37 @@ bool sameItems(const report::Page &a, const report::Page &b, std::string &why)
     return true;
 }
 
+// Each word of one reading with the word of the same text nearest to it in
+// the other: poppler's reading order of words on one baseline may differ.
+double largestWordShift(const PdfText &a, const PdfText &b, std::string &worst)
+{
+    double largest = 0;
+    for (const PdfWord &w : a.words) {
+        double nearest = 1e9;
+        for (const PdfWord &v : b.words)
+            if (v.page == w.page && v.text == w.text)
+                nearest = std::min(nearest, std::max({std::abs(v.box.left() - w.box.left()),
+                                                      std::abs(v.box.top() - w.box.top()),
+                                                      std::abs(v.box.right() - w.box.right())}));
+        if (nearest > largest) {
+            largest = nearest;
+            worst = w.text.toStdString();
+        }
+    }
+    return largest;
+}
+
+QByteArray runTool(const QString &program, const QStringList &arguments, int *exitCode = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    if (exitCode)
+        *exitCode = process.exitCode();
+    return process.readAllStandardOutput();
+}
+
 TEST_F(DemoReportPdf, PrinterToFileAndViewerGiveTheSamePages)
 {
     // Printer device printing to a file, without its dialog
@@ -310,11 +343,9 @@ TEST_F(DemoReportPdf, PrinterToFileAndViewerGiveTheSamePages)
     const PdfText printed = readPdf(s_dir->filePath(u"printer.pdf"_s));
     ASSERT_EQ(printed.pageCount, s_pdf->pageCount);
     ASSERT_EQ(printed.words.size(), s_pdf->words.size());
-    for (std::size_t i = 0; i < printed.words.size(); ++i) {
-        EXPECT_EQ(printed.words[i].text, s_pdf->words[i].text);
-        EXPECT_NEAR(printed.words[i].box.left(), s_pdf->words[i].box.left(), 0.05);
-        EXPECT_NEAR(printed.words[i].box.top(), s_pdf->words[i].box.top(), 0.05);
-    }
+    std::string worst;
+    EXPECT_LT(largestWordShift(printed, *s_pdf, worst), 0.05) << worst;
+    EXPECT_LT(largestWordShift(*s_pdf, printed, worst), 0.05) << worst;
 
     // the screen viewer holds the same display lists
     report::Viewer viewer;
@@ -334,6 +365,120 @@ TEST_F(DemoReportPdf, PrinterToFileAndViewerGiveTheSamePages)
     EXPECT_EQ(shown.pixelColor(int((10 + 170 + 0.5) * 2), int((10 + 9.5 + 0.5) * 2)), QColor(u"silver"_s));
     s_report->setDeviceType(u"PDFFile"_s);
     s_report->setTextFileName(s_dir->filePath(u"demo.pdf"_s));
+}
+
+// Our PDF against Qt's own PDF writer's (the "Printer" device writing to a
+// file) for the same pages: a valid file, every font embedded as a subset,
+// the same text layout and the same pictures at 100 dpi (glyph edges may
+// differ by anti-aliasing, nothing more).
+void expectSameDocument(const QString &ours, const QString &qts, const QString &scratch, int minimumFonts)
+{
+    int exitCode = -1;
+    runTool(u"qpdf"_s, {u"--check"_s, ours}, &exitCode);
+    EXPECT_EQ(exitCode, 0) << "qpdf --check";
+
+    const QStringList fonts = QString::fromUtf8(runTool(u"pdffonts"_s, {ours})).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    EXPECT_GE(fonts.size(), minimumFonts);
+    for (const QString &font : fonts) {
+        const QStringList columns = font.simplified().split(u' ');
+        ASSERT_GE(columns.size(), 7) << font.toStdString();
+        EXPECT_TRUE(columns[0].contains(u'+')) << font.toStdString();
+        EXPECT_EQ(columns.mid(columns.size() - 5, 3), (QStringList {u"yes"_s, u"yes"_s, u"yes"_s}))   // emb sub uni
+            << font.toStdString();
+    }
+
+    const QByteArray ourText = runTool(u"pdftotext"_s, {u"-layout"_s, ours, u"-"_s});
+    EXPECT_FALSE(ourText.isEmpty());
+    EXPECT_EQ(ourText.toStdString(), runTool(u"pdftotext"_s, {u"-layout"_s, qts, u"-"_s}).toStdString());
+    std::string worst;
+    const PdfText a = readPdf(ours), b = readPdf(qts);
+    ASSERT_EQ(a.pageCount, b.pageCount);
+    EXPECT_LT(largestWordShift(a, b, worst), 0.1) << worst;
+
+    runTool(u"pdftoppm"_s, {u"-r"_s, u"100"_s, u"-png"_s, ours, scratch + u"-ours"_s});
+    runTool(u"pdftoppm"_s, {u"-r"_s, u"100"_s, u"-png"_s, qts, scratch + u"-qt"_s});
+    for (int page = 1; page <= a.pageCount; ++page) {
+        const QString number = a.pageCount >= 10 ? u"%1"_s.arg(page, 2, 10, QChar(u'0')) : QString::number(page);
+        const QImage mine(scratch + u"-ours-"_s + number + u".png"_s), theirs(scratch + u"-qt-"_s + number + u".png"_s);
+        ASSERT_FALSE(mine.isNull()) << page;
+        // Qt rounds the paper to whole points (A4: 595 x 842), we keep its size (595.28 x 841.89)
+        ASSERT_LE(std::abs(mine.width() - theirs.width()) + std::abs(mine.height() - theirs.height()), 1) << page;
+        int differing = 0, inked = 0;
+        for (int y = 0; y < std::min(mine.height(), theirs.height()); ++y)
+            for (int x = 0; x < std::min(mine.width(), theirs.width()); ++x) {
+                const QRgb p = mine.pixel(x, y), q = theirs.pixel(x, y);
+                inked += qGray(q) < 160;
+                differing += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                       std::abs(qBlue(p) - qBlue(q))}) > 96;
+            }
+        EXPECT_GT(inked, 500) << page;
+        EXPECT_LT(differing, inked / 100) << "page " << page << ": " << differing << " of " << inked << " inked pixels";
+    }
+}
+
+TEST_F(DemoReportPdf, LooksAndReadsLikeQtsPdfOutput)
+{
+    const QString ours = s_dir->filePath(u"demo.pdf"_s);
+    const QString qts = s_dir->filePath(u"qt.pdf"_s);
+    s_report->setDeviceType(u"Printer"_s);
+    s_report->setTextFileName(qts);
+    ASSERT_TRUE(s_report->print());
+    s_report->setDeviceType(u"PDFFile"_s);
+    s_report->setTextFileName(ours);
+    expectSameDocument(ours, qts, s_dir->filePath(u"demo"_s), 3);   // regular, bold, italic
+}
+
+// Every kind of drawing on one page: underlined, coloured and clipped text,
+// other scripts, outlined and filled shapes, coloured lines, a picture with
+// transparency centred in its box, a word-wrapped text.
+TEST(ReportPdfDevice, DrawsEveryItemAsQtsWriterDoes)
+{
+    QTemporaryDir dir;
+    const QString layout = dir.filePath(u"items.json"_s);
+    QFile file(layout);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({
+  "documentName": "Itens ç", "allowPrintToFile": true,
+  "page": { "paper": "A5", "orientation": "landscape" },
+  "report": { "name": "itens", "pipeline": "P", "bands": [
+    { "type": "detail", "height": 60, "elements": [
+      { "type": "label", "text": "Sublinhado em azul", "left": 2, "top": 2, "autoSize": true, "height": 5,
+        "color": "#1040c0", "font": { "size": 11, "underline": true } },
+      { "type": "label", "text": "Um texto largo demais para a caixa", "left": 2, "top": 9, "width": 25, "height": 4 },
+      { "type": "label", "text": "Ωμέγα Привет € ção", "left": 60, "top": 2, "width": 80, "height": 5,
+        "align": "center", "font": { "family": "DejaVu Sans", "size": 10, "italic": true } },
+      { "type": "field", "field": "TEXTO", "left": 60, "top": 9, "width": 40, "height": 4, "wordWrap": true },
+      { "type": "shape", "left": 2, "top": 20, "width": 30, "height": 12, "fill": "#ffe080", "outline": true,
+        "weight": 1.5, "color": "#800000" },
+      { "type": "line", "left": 40, "top": 20, "orientation": "vertical", "length": 30, "weight": 2, "color": "green" },
+      { "type": "line", "left": 45, "top": 35, "length": 60, "weight": 0.25 },
+      { "type": "image", "name": "foto", "left": 110, "top": 20, "width": 40, "height": 30, "mode": "center" }
+    ] } ] }
+})");
+    file.close();
+    report::MemoryPipeline rows({u"TEXTO"_s}, {{u"Primeira linha que quebra em várias linhas dentro da caixa"_s}});
+    report::Report rep;
+    rep.loadLayout(layout);
+    rep.setPipeline(u"P"_s, &rows);
+    QImage picture(80, 50, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    for (int y = 10; y < 40; ++y)
+        for (int x = 10; x < 70; ++x)
+            picture.setPixelColor(x, y, QColor(200, 30, 30, 255 - 4 * (x - 10)));
+    picture.setDotsPerMeterX(3780);   // 96 dpi
+    picture.setDotsPerMeterY(3780);
+    rep.element(u"foto"_s).setPicture(picture);
+    rep.setShowPrintDialog(false);
+    const QString ours = dir.filePath(u"ours.pdf"_s), qts = dir.filePath(u"qt.pdf"_s);
+    rep.setDeviceType(u"Printer"_s);
+    rep.setTextFileName(qts);
+    ASSERT_TRUE(rep.print());
+    rep.setDeviceType(u"PDFFile"_s);
+    rep.setTextFileName(ours);
+    ASSERT_TRUE(rep.print());
+    expectSameDocument(ours, qts, dir.filePath(u"items"_s), 2);
+    EXPECT_TRUE(QString::fromUtf8(runTool(u"pdftotext"_s, {ours, u"-"_s})).contains(u"Ωμέγα Привет € ção"_s));
+    EXPECT_EQ(QString::fromUtf8(runTool(u"pdfinfo"_s, {ours})).contains(u"Itens ç"_s), true);
 }
 
 } // namespace

@@ -191,6 +191,37 @@ TEST_F(PreviewTest, KeyboardNavigationInThePageField)
     });
 }
 
+// Ctrl+Home shows the top of page 1 (logo and title), not the place the
+// current page was scrolled to; a page past the end shows the last page and
+// its number, from the last page as from any other.
+TEST_F(PreviewTest, CtrlHomeShowsTheTopAndPagesPastTheEndShowTheLastNumber)
+{
+    TF_Preview preview;
+    execute(preview, [&] {
+        report::Viewer *viewer = preview.ppViewer1;
+        QScrollBar *v = viewer->verticalScrollBar();
+        preview.AdrockComboBox1->setCurrentText(QStringLiteral("100%"));
+        const int last = viewer->pageCount();
+        ASSERT_GT(v->maximum(), 0);
+
+        key(preview, Qt::Key_End, Qt::ControlModifier);
+        key(preview, Qt::Key_End);
+        ASSERT_EQ(v->value(), v->maximum());
+        key(preview, Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(viewer->absolutePageNo(), 1);
+        EXPECT_EQ(v->value(), 0);
+
+        for (const int startPage : {2, last}) {
+            viewer->gotoPage(startPage);
+            preview.NumEdit1->selectAll();
+            QTest::keyClicks(preview.NumEdit1, QString::number(last + 7));
+            key(preview, Qt::Key_Return);
+            EXPECT_EQ(viewer->absolutePageNo(), last) << startPage;
+            EXPECT_EQ(preview.NumEdit1->text(), QString::number(last)) << startPage;
+        }
+    });
+}
+
 TEST_F(PreviewTest, ContextMenuShortcuts)
 {
     const QString pdf = dir.filePath(QStringLiteral("impresso.pdf"));

@@ -1,6 +1,8 @@
 #pragma once
 // Runs the built ven111-report tool for the tests.
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QProcess>
 #include <QString>
@@ -43,6 +45,18 @@ inline ToolRun runBatchTool(const QStringList &arguments, const std::function<vo
     run.outputText = QString::fromUtf8(process.readAllStandardOutput());
     run.errorText = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+// A workbook as tests/export/read_xlsx.py reads it back with openpyxl; an
+// empty object when it cannot be read.
+inline QJsonObject readWorkbook(const QString &path)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {qEnvironmentVariable("NORDA_SOURCE_DIR") + QStringLiteral("/tests/export/read_xlsx.py"), path});
+    if (!reader.waitForFinished(60000) || reader.exitCode() != 0)
+        return {};
+    return QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
 }
 
 } // namespace ven111test

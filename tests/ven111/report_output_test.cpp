@@ -4,6 +4,7 @@
 #include "commission_fixture.h"
 #include "pdftext.h"
 
+#include <QJsonArray>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -159,10 +160,34 @@ TEST_F(Ven111ReportOutput, RowsAsCsv)
               u"NUMERO_TABELA,QUANTIDADE_FATURADO,PESO_FATURADO,VALOR_FATURADO,QUANTIDADE_RECEBIDO,"
               "PESO_RECEBIDO,VALOR_RECEBIDO,VALOR_COMISSAO,ALIQUOTA_COMISSAO\n"
               "2,8,80,600,8,80,500,12.5,2.5\n"_s);
-    QFile workbook(xlsx);
-    ASSERT_TRUE(workbook.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(workbook.read(2) == "PK");   // a zip container
     EXPECT_TRUE(tool.outputText.contains(u"Consultas: 1 linhas, 1 tabelas de preço"_s)) << tool.outputText.toStdString();
+
+    // The workbook speaks the report's language: its captions and formats, the summary on a sheet of its own.
+    const QJsonObject book = ven111test::readWorkbook(xlsx);
+    ASSERT_FALSE(book.isEmpty()) << "openpyxl could not read the workbook";
+    EXPECT_EQ(book[u"sheets"_s].toArray(), (QJsonArray{u"VEN111"_s, u"Resumo"_s}));
+    const QJsonObject rowsSheet = book[u"details"_s][0].toObject();
+    EXPECT_EQ(rowsSheet[u"rows"_s][0].toArray(),
+              (QJsonArray{QJsonObject{{u"s"_s, u"Equipe"_s}}, QJsonObject{{u"s"_s, u"Agente"_s}},
+                          QJsonObject{{u"s"_s, u"Faturado Qtde"_s}}, QJsonObject{{u"s"_s, u"Faturado Peso"_s}},
+                          QJsonObject{{u"s"_s, u"Faturado Valor"_s}}, QJsonObject{{u"s"_s, u"Recebido Qtde"_s}},
+                          QJsonObject{{u"s"_s, u"Recebido Peso"_s}}, QJsonObject{{u"s"_s, u"Recebido Valor"_s}},
+                          QJsonObject{{u"s"_s, u"Comissão Tabela"_s}}, QJsonObject{{u"s"_s, u"Comissão %"_s}},
+                          QJsonObject{{u"s"_s, u"Comissão Valor"_s}}, QJsonObject{{u"s"_s, u"Código Equipe"_s}},
+                          QJsonObject{{u"s"_s, u"Código Agente"_s}}}));
+    EXPECT_EQ(rowsSheet[u"rows"_s][1][0].toObject()[u"s"_s].toString(), u"Equipe 20"_s);
+    EXPECT_EQ(rowsSheet[u"rows"_s][1][4].toObject()[u"n"_s].toDouble(), 600);
+    EXPECT_EQ(rowsSheet[u"formats"_s][1].toArray(),
+              (QJsonArray{u"General"_s, u"General"_s, u"#,##0.000"_s, u"#,##0.00"_s, u"#,##0.00"_s, u"#,##0.000"_s,
+                          u"#,##0.00"_s, u"#,##0.00"_s, u"0"_s, u"#,##0.00"_s, u"#,##0.00"_s, u"0"_s, u"0"_s}));
+    EXPECT_EQ(rowsSheet[u"frozen"_s].toString(), u"A2"_s);
+    EXPECT_EQ(rowsSheet[u"filter"_s].toString(), u"A1:M2"_s);
+    EXPECT_TRUE(rowsSheet[u"bold"_s][0][0].toBool());
+    EXPECT_GE(rowsSheet[u"widths"_s][u"A"_s].toDouble(), 9);   // "Equipe 20"
+    const QJsonObject summarySheet = book[u"details"_s][1].toObject();
+    EXPECT_EQ(summarySheet[u"rows"_s][0][6].toObject()[u"s"_s].toString(), u"Comissão Tabela"_s);
+    EXPECT_EQ(summarySheet[u"rows"_s][1][8].toObject()[u"n"_s].toDouble(), 12.5);
+    EXPECT_EQ(summarySheet[u"filter"_s].toString(), u"A1:I2"_s);
 }
 
 TEST_F(Ven111ReportOutput, CompanyAndAgentCheckedAsTheWindowDoes)
@@ -185,3 +210,62 @@ TEST_F(Ven111ReportOutput, CompanyAndAgentCheckedAsTheWindowDoes)
         EXPECT_FALSE(QFile::exists(pdfPath));
     }
 }
+
+namespace {
+
+// The 100,000-order demo database over a year: totals of nine digits and
+// more in the report's narrow columns.
+TEST(Ven111LargeReport, EveryTotalIsPrintedWholeInsideItsColumn)
+{
+    testsupport::HostDatabase large({.orders = 100000, .seed = 7, .endDate = QDate(2026, 12, 15)});
+    const QString pdfPath = ven111test::scratchPath(u"large.pdf"_s);
+    const QString summaryPath = ven111test::scratchPath(u"large_summary.csv"_s);
+    const ven111test::ToolRun tool = ven111test::runBatchTool(
+        {u"--db"_s, large.path(), u"--user"_s, u"demo"_s, u"--empresa"_s, u"1"_s, u"--de"_s, u"16/12/2025"_s,
+         u"--ate"_s, u"15/12/2026"_s, u"--pdf"_s, pdfPath, u"--resumo-csv"_s, summaryPath});
+    ASSERT_EQ(tool.exitCode, 0) << tool.errorText.toStdString();
+
+    // The summary's figures as the report prints them: every line and the totals.
+    QFile csv(summaryPath);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList header = QString::fromUtf8(csv.readLine()).trimmed().split(u',');
+    const std::pair<QString, int> columns[] = {{u"QUANTIDADE_FATURADO"_s, 3}, {u"PESO_FATURADO"_s, 2},
+                                               {u"VALOR_FATURADO"_s, 2},      {u"QUANTIDADE_RECEBIDO"_s, 3},
+                                               {u"PESO_RECEBIDO"_s, 2},       {u"VALOR_RECEBIDO"_s, 2},
+                                               {u"VALOR_COMISSAO"_s, 2}};
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    QStringList figures;
+    std::vector<double> totals(std::size(columns));
+    while (!csv.atEnd()) {
+        const QStringList cells = QString::fromUtf8(csv.readLine()).trimmed().split(u',');
+        for (std::size_t i = 0; i < std::size(columns); ++i) {
+            const double value = cells.at(header.indexOf(columns[i].first)).toDouble();
+            figures << brazil.toString(value, 'f', columns[i].second);
+            totals[i] += value;
+        }
+    }
+    for (std::size_t i = 0; i < std::size(columns); ++i)
+        figures << brazil.toString(totals[i], 'f', columns[i].second);
+    ASSERT_GT(figures.size(), 14);
+    EXPECT_TRUE(std::any_of(figures.begin(), figures.end(), [](const QString &f) { return f.size() >= 14; }));
+
+    // Each stands whole inside one of the grid's number columns (left, width in mm).
+    const std::pair<double, double> grid[] = {{136.525, 14.023}, {152.657, 15.610}, {170.127, 15.610},
+                                              {188.119, 14.817}, {204.523, 16.669}, {223.309, 16.404},
+                                              {256.646, 8.203},  {267.746, 15.338}};
+    const PdfText pdf = readPdf(pdfPath);
+    for (const QString &figure : figures) {
+        const PdfWord *word = nullptr;
+        for (const PdfWord &w : pdf.words)
+            if (w.text == figure)
+                word = &w;
+        ASSERT_TRUE(word) << figure.toStdString();
+        const QRectF box = word->box.translated(-margin, 0);
+        const bool inside = std::any_of(std::begin(grid), std::end(grid), [&box](const auto &column) {
+            return box.left() >= column.first - 0.3 && box.right() <= column.first + column.second + 0.3;
+        });
+        EXPECT_TRUE(inside) << figure.toStdString() << " from " << box.left() << " to " << box.right() << " mm";
+    }
+}
+
+} // namespace

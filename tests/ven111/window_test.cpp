@@ -12,8 +12,10 @@
 #include "ven111/tf_rcomissoesfaturamentoliquidacao.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -252,4 +254,79 @@ TEST_F(Ven111Window, SecondClickWhilePreviewingIsRefused)
     });
     EXPECT_EQ(seen, QStringList{u"preview"_s});
     EXPECT_FALSE(window->BotaoClicado());
+}
+
+// Restoring a minimised window is not a new showing: the filters stay as the
+// user left them. Hiding and showing again is one, and proposes today again.
+TEST_F(Ven111Window, RestoringAMinimisedWindowKeepsTheFilters)
+{
+    const QDate from(2025, 12, 1), to(2026, 2, 27);
+    setPeriod(from, to);
+    window->cmbEmpresa->setCurrentIndex(1);
+
+    window->setWindowState(Qt::WindowMinimized);
+    window->setWindowState(Qt::WindowNoState);
+    window->showNormal();
+    EXPECT_EQ(window->edtDataFatIni->date(), from);
+    EXPECT_EQ(window->edtDataFatFim->date(), to);
+    EXPECT_EQ(window->cmbEmpresa->currentIndex(), 1);
+    EXPECT_EQ(window->relatorio().queries().currentCompany(), 101);
+
+    window->hide();
+    window->show();
+    EXPECT_EQ(window->edtDataFatIni->date(), DataServidor().date());
+    EXPECT_EQ(window->cmbEmpresa->currentIndex(), 0);
+}
+
+// A show handler that fails (here the company list cannot be read) keeps the
+// window from appearing half-prepared: exec() passes the failure on, a plain
+// show() reports it and leaves the window hidden.
+TEST_F(Ven111Window, FailingShowHandlerKeepsTheWindowHidden)
+{
+    hdb.connection().execute(u"ALTER TABLE norda_fis__empresa RENAME TO empresa_fora"_s);
+    TF_RComissoesFaturamentoLiquidacao other;
+    QStringList seen = runWithModals([&] { EXPECT_ANY_THROW(other.exec()); });
+    EXPECT_EQ(seen, QStringList());
+    EXPECT_FALSE(other.isVisible());
+
+    seen = runWithModals([&] { other.show(); });
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen.first().contains(u"ORA-00942"_s)) << seen.first().toStdString();
+    EXPECT_FALSE(other.isVisible());
+
+    hdb.connection().execute(u"ALTER TABLE empresa_fora RENAME TO norda_fis__empresa"_s);
+    other.show();
+    EXPECT_TRUE(other.isVisible());
+    EXPECT_EQ(other.cmbEmpresa->count(), 2);
+}
+
+// The agent and team lookups fit each column to its title and its values,
+// and the last column takes the rest of the grid: no name is cut short.
+TEST_F(Ven111Window, LookupColumnsFitTheirContents)
+{
+    for (QWidget *field : std::initializer_list<QWidget *>{window->edtRep, window->mmEquipe}) {
+        field->setFocus();
+        int checkedCells = 0;
+        runWithModals([&] { QTest::keyClick(field, Qt::Key_F3); }, [&](QWidget *dialog) {
+            auto *grid = dialog->findChild<QTableView *>(u"DBGrid1"_s);
+            ASSERT_NE(grid, nullptr);
+            QAbstractItemModel *model = grid->model();
+            QHeaderView *header = grid->horizontalHeader();
+            const int last = model->columnCount() - 1;
+            QFont bold = header->font();
+            bold.setBold(true);
+            for (int c = 0; c <= last; ++c) {
+                const QString title = model->headerData(c, Qt::Horizontal).toString();
+                EXPECT_GE(header->sectionSize(c), QFontMetrics(bold).horizontalAdvance(title)) << title.toStdString();
+                for (int r = 0; r < model->rowCount(); ++r, ++checkedCells) {
+                    const QString text = model->index(r, c).data().toString();
+                    EXPECT_GE(header->sectionSize(c), grid->fontMetrics().horizontalAdvance(text) + 4)
+                        << text.toStdString();
+                }
+            }
+            EXPECT_EQ(header->sectionViewportPosition(last) + header->sectionSize(last), grid->viewport()->width());
+        });
+        EXPECT_GT(checkedCells, 2);
+        reactivate();
+    }
 }

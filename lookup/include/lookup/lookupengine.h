@@ -44,6 +44,9 @@ public:
     QTableView *grid() const { return m_grid; }
 
     void setHidesRowIdColumns(bool hides) { m_hidesRowId = hides; }
+    // After every opening, each column as wide as its title and the rows
+    // fetched so far, the last one taking the rest of the grid's width.
+    void setFitsColumnsToContents(bool fits) { m_fitsColumns = fits; }
     // Runs after every opening (the grid's columns are new each time).
     void setAfterOpen(std::function<void()> step) { m_afterOpenStep = std::move(step); }
 
@@ -83,6 +86,7 @@ private:
     ResultSetModel *m_model;
     WrappedStatement m_statement;
     bool m_hidesRowId = false;
+    bool m_fitsColumns = false;
     std::function<void()> m_afterOpenStep;
 };
 

@@ -35,6 +35,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Esc cancels only from the grid (its menu's shortcut), not from the search panel.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void B_OKClick();

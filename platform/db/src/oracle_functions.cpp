@@ -361,8 +361,16 @@ void replace(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return;
     }
     QString s = textOf(argv[0]);
-    if (!isNull(argv[1]))
-        s.replace(textOf(argv[1]), argc > 2 ? textOf(argv[2]) : QString());
+    if (!isNull(argv[1])) {
+        const QString from = textOf(argv[1]);
+        const QString to = argc > 2 ? textOf(argv[2]) : QString();
+        // Nested replacements grow geometrically: refuse what the database
+        // could not hold before building it.
+        const qint64 grown = qint64(s.size()) + qint64(s.count(from)) * (qint64(to.size()) - qint64(from.size()));
+        if (grown > sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LENGTH, -1))
+            throw Error(u"ORA-01489: result of string concatenation is too long"_s, 1489);
+        s.replace(from, to);
+    }
     resultText(ctx, s);
 }
 

@@ -6,6 +6,7 @@
 #include "sqlite_errors.h"
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <charconv>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -52,13 +53,26 @@ void preferWriteAheadLog(sqlite3 *db, qint64 fileSize)
 
 // ---- values ---------------------------------------------------------------
 
+// A database number is a decimal of at most 15 significant digits; SQLite's
+// binary arithmetic (sums, products) adds noise beyond them (354911.21 summed
+// reads 354911.2100000001), which no export or report should show.
+double decimalNumber(double value)
+{
+    if (!std::isfinite(value) || (std::trunc(value) == value && std::abs(value) < 1e15))
+        return value;   // whole numbers are exact
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15).ptr;
+    std::from_chars(buffer, end, value);
+    return value;
+}
+
 QVariant rawValue(sqlite3_stmt *s, int column)
 {
     switch (sqlite3_column_type(s, column)) {
     case SQLITE_INTEGER:
         return qint64(sqlite3_column_int64(s, column));
     case SQLITE_FLOAT:
-        return sqlite3_column_double(s, column);
+        return decimalNumber(sqlite3_column_double(s, column));
     case SQLITE_TEXT:
         return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, column)),
                                  sqlite3_column_bytes(s, column));

@@ -1,6 +1,9 @@
 #include "report/numberformat.h"
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <unordered_map>
+#include <vector>
 #include <charconv>
 #include <cmath>
 
@@ -132,6 +135,21 @@ void roundedDigits(double value, int decimals, std::string &intPart, std::string
     intPart = firstNonZero == std::string::npos ? std::string() : intPart.substr(firstNonZero);
 }
 
+// The locale's separators, looked up again only when the locale changes.
+struct Separators {
+    QString group, point;
+};
+const Separators &separatorsOf(const QLocale &locale)
+{
+    thread_local QLocale last;
+    thread_local Separators separators {last.groupSeparator(), last.decimalPoint()};
+    if (!(locale == last)) {
+        last = locale;
+        separators = {locale.groupSeparator(), locale.decimalPoint()};
+    }
+    return separators;
+}
+
 QString applySection(const Section &s, double value, const QLocale &locale)
 {
     std::string intPart, decPart;
@@ -141,18 +159,22 @@ QString applySection(const Section &s, double value, const QLocale &locale)
     while (int(intPart.size()) < s.minInt)
         intPart.insert(intPart.begin(), '0');
 
-    QString integer;
-    const QString group = locale.groupSeparator();
+    const Separators &separators = separatorsOf(locale);
+    QString out;
+    out.reserve(s.prefix.size() + qsizetype(intPart.size() + decPart.size()) * 2 + s.suffix.size() + 2);
+    out += s.prefix;
     const int n = int(intPart.size());
     for (int i = 0; i < n; ++i) {
         if (s.grouping && i > 0 && (n - i) % 3 == 0)
-            integer += group;
-        integer += QLatin1Char(intPart[i]);
+            out += separators.group;
+        out += QLatin1Char(intPart[i]);
     }
-    QString out = s.prefix + integer;
-    if (!decPart.empty())
-        out += locale.decimalPoint() + QString::fromLatin1(decPart.data(), qsizetype(decPart.size()));
-    return out + s.suffix;
+    if (!decPart.empty()) {
+        out += separators.point;
+        out += QLatin1StringView(decPart.data(), qsizetype(decPart.size()));
+    }
+    out += s.suffix;
+    return out;
 }
 
 bool isZeroAt(double value, int decimals)
@@ -168,6 +190,43 @@ bool isNumberMask(const QString &format)
     return format.isEmpty() || format.contains(u'#') || format.contains(u'0');
 }
 
+// A mask's sections, parsed once: reports format the same few masks millions of times.
+struct Mask {
+    Section positive, negative, zero;
+    bool hasNegative = false, hasZero = false;
+};
+const Mask &parsedMask(const QString &mask)
+{
+    // Layout elements pass their own copy of a mask on every row: the same
+    // characters at the same address. The copies kept here hold the
+    // characters alive, so an address cannot come back with other text.
+    thread_local std::vector<std::pair<QString, const Mask *>> recent;
+    for (const auto &[text, parsed] : recent)
+        if (text.constData() == mask.constData() && text.size() == mask.size())
+            return *parsed;
+    struct Hash {
+        std::size_t operator()(const QString &s) const { return qHash(s); }
+    };
+    thread_local std::unordered_map<QString, Mask, Hash> masks;   // nodes stay where they are
+    auto it = masks.find(mask);
+    if (it == masks.end()) {
+        const QStringList parts = splitSections(mask);
+        Mask m;
+        m.positive = parseSection(parts.value(0));
+        m.hasNegative = parts.size() > 1 && !parts[1].isEmpty();
+        if (m.hasNegative)
+            m.negative = parseSection(parts[1]);
+        m.hasZero = parts.size() > 2 && !parts[2].isEmpty();
+        if (m.hasZero)
+            m.zero = parseSection(parts[2]);
+        it = masks.emplace(mask, std::move(m)).first;
+    }
+    if (recent.size() == 32)
+        recent.erase(recent.begin());
+    recent.emplace_back(mask, &it->second);
+    return it->second;
+}
+
 } // namespace
 
 QString formatNumber(double value, const QString &mask, const QLocale &locale)
@@ -176,18 +235,17 @@ QString formatNumber(double value, const QString &mask, const QLocale &locale)
         return {};
     if (mask.isEmpty())
         return locale.toString(value, 'g', 15);
-    const QStringList parts = splitSections(mask);
-    const Section positive = parseSection(parts.value(0));
-    if (!positive.hasDigits)
-        return positive.prefix;
-    if (parts.size() > 2 && !parts[2].isEmpty() && isZeroAt(value, positive.maxDec))
-        return applySection(parseSection(parts[2]), 0, locale);
-    if (value < 0 && !isZeroAt(value, positive.maxDec)) {
-        if (parts.size() > 1 && !parts[1].isEmpty())
-            return applySection(parseSection(parts[1]), value, locale);
-        return u'-' + applySection(positive, value, locale);
+    const Mask &m = parsedMask(mask);
+    if (!m.positive.hasDigits)
+        return m.positive.prefix;
+    if (m.hasZero && isZeroAt(value, m.positive.maxDec))
+        return applySection(m.zero, 0, locale);
+    if (value < 0 && !isZeroAt(value, m.positive.maxDec)) {
+        if (m.hasNegative)
+            return applySection(m.negative, value, locale);
+        return u'-' + applySection(m.positive, value, locale);
     }
-    return applySection(positive, value, locale);
+    return applySection(m.positive, value, locale);
 }
 
 QString formatValue(const QVariant &value, const QString &format, const QLocale &locale)

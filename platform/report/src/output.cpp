@@ -62,23 +62,19 @@ void renderToDevice(QPainter &painter, const Page &page, int pageCount, const QP
     PageRenderer::render(painter, page, pageCount, dotsPerMm);
 }
 
-void streamPages(Report &report, PassRunner &passes, QPagedPaintDevice &device, QPainter &painter,
-                 int pageCount, int from, int to)
+void streamPages(Report &report, PassRunner &passes, int from, int to,
+                 const std::function<void(const Page &)> &output)
 {
     HeapPadding padding;
     passes.begin();
     Engine engine(report, true);
     Page page;
-    bool first = true;
     while (engine.nextPage(page)) {
         if (page.number < from)
             continue;
         if (page.number > to)
             break;
-        if (!first)
-            device.newPage();
-        first = false;
-        renderToDevice(painter, page, pageCount, device);
+        output(page);
     }
 }
 

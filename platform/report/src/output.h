@@ -3,6 +3,7 @@
 #include "report/report.h"
 #include "reportstate.h"
 #include <QPageLayout>
+#include <functional>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -24,10 +25,10 @@ private:
     Report::Impl::Snapshot m_start;
 };
 
-// Generates pages from..to (1-based) of a pageCount-page report straight to
-// a paged device, one page in memory at a time.
-void streamPages(Report &report, PassRunner &passes, QPagedPaintDevice &device, QPainter &painter,
-                 int pageCount, int from, int to);
+// Generates pages from..to (1-based) and hands each to output as soon as it
+// is complete: one page in memory at a time.
+void streamPages(Report &report, PassRunner &passes, int from, int to,
+                 const std::function<void(const Page &)> &output);
 
 // "PDFFile": the whole report to path; throws report::Error when it cannot be written.
 void writePdf(Report &report, const QString &path);
@@ -36,9 +37,6 @@ void writePdf(Report &report, const QString &path);
 // generated (by the viewer) are printed as they are; otherwise they are
 // generated. Returns false when the dialog was cancelled.
 bool printPages(Report &report, const std::vector<Page> *pages, QWidget *dialogParent);
-
-// The paper of a layout, without margins: positions count from its corner.
-QPageLayout paperLayout(const PageSetup &setup);
 
 void renderToDevice(QPainter &painter, const Page &page, int pageCount, const QPagedPaintDevice &device);
 

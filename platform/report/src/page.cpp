@@ -24,21 +24,23 @@ QSizeF naturalSize(const QImage &image)
 
 void drawImage(QPainter &p, const ImageItem &item)
 {
-    if (item.image.isNull())
-        return;
-    if (item.mode == ImageMode::Stretch) {
-        p.drawImage(item.box, item.image);
-        return;
-    }
-    QSizeF size = naturalSize(item.image);
-    if (size.width() > item.box.width() || size.height() > item.box.height())
-        size.scale(item.box.size(), Qt::KeepAspectRatio);
-    QRectF target(QPointF(), size);
-    target.moveCenter(item.box.center());
-    p.drawImage(target, item.image);
+    if (!item.image.isNull())
+        p.drawImage(item.target(), item.image);
 }
 
 } // namespace
+
+QRectF ImageItem::target() const
+{
+    if (mode == ImageMode::Stretch)
+        return box;
+    QSizeF size = naturalSize(image);
+    if (size.width() > box.width() || size.height() > box.height())
+        size.scale(box.size(), Qt::KeepAspectRatio);
+    QRectF target(QPointF(), size);
+    target.moveCenter(box.center());
+    return target;
+}
 
 void PageRenderer::render(QPainter &p, const Page &page, int pageCount, double dotsPerMm)
 {

@@ -116,18 +116,19 @@ bool printPages(Report &report, const std::vector<Page> *pages, QWidget *dialogP
     QPainter painter;
     if (!painter.begin(&printer))
         throw Error(u"The printer \"%1\" could not be started"_s.arg(printer.printerName()));
+    bool first = true;
+    auto print = [&](const Page &page) {
+        if (!first)
+            printer.newPage();
+        first = false;
+        renderToDevice(painter, page, pageCount, printer);
+    };
     if (pages) {
-        bool first = true;
-        for (const Page &page : *pages) {
-            if (page.number < from || page.number > to)
-                continue;
-            if (!first)
-                printer.newPage();
-            first = false;
-            renderToDevice(painter, page, pageCount, printer);
-        }
+        for (const Page &page : *pages)
+            if (page.number >= from && page.number <= to)
+                print(page);
     } else {
-        streamPages(report, passes, printer, painter, pageCount, from, to);
+        streamPages(report, passes, from, to, print);
     }
     painter.end();
     if (file) {

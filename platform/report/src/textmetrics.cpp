@@ -14,6 +14,11 @@ FontFace::FontFace(const FontStyle &style) : m_style(style)
     font.setKerning(false);
     m_raw = QRawFont::fromFont(font);
     m_raw.setPixelSize(style.pointSize);
+    // Advances come from a copy at the font's own units: Qt gives advances in
+    // 1/64 pixel, which at print sizes is up to 0.2 % narrower than the font.
+    m_units = m_raw;
+    m_units.setPixelSize(m_raw.unitsPerEm());
+    m_unitScale = style.pointSize / m_raw.unitsPerEm();
     m_ascent = m_raw.ascent();
     m_descent = m_raw.descent();
     m_leading = m_raw.leading();
@@ -29,8 +34,8 @@ const FontFace::Glyph &FontFace::glyph(char16_t c) const
         if (m_raw.glyphIndexesForChars(&qc, 1, &index, &count) && count == 1) {
             g.index = index;
             QPointF advance;
-            m_raw.advancesForGlyphIndexes(&index, &advance, 1, QRawFont::UseDesignMetrics);
-            g.advance = float(advance.x());
+            m_units.advancesForGlyphIndexes(&index, &advance, 1, QRawFont::UseDesignMetrics);
+            g.advance = float(advance.x() * m_unitScale);
         }
         return g;
     };
@@ -59,17 +64,14 @@ double FontFace::layout(QStringView text, QList<quint32> &glyphs, QList<QPointF>
 {
     glyphs.resize(text.size());
     positions.resize(text.size());
-    double x = 0;
     qsizetype n = 0;
-    for (QChar c : text) {
-        if (c.isHighSurrogate() || c.isLowSurrogate() || c.category() == QChar::Other_Control)
-            continue;
-        const Glyph &g = glyph(c.unicode());
-        glyphs[n] = g.index;
+    double x = 0;
+    forEachGlyph(text, [&](quint32 index, char16_t, float advance) {
+        glyphs[n] = index;
         positions[n] = QPointF(x, 0);
-        x += g.advance;
+        x += advance;
         ++n;
-    }
+    });
     glyphs.resize(n);
     positions.resize(n);
     return x;

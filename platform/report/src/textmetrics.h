@@ -26,6 +26,21 @@ public:
     double width(QStringView text) const;                // pt
     // Glyph indexes and pen positions (pt, from the run's origin); returns the width.
     double layout(QStringView text, QList<quint32> &glyphs, QList<QPointF> &positions) const;
+    // Calls visit(glyphIndex, character, advance in pt) for every character
+    // that is drawn, in order; returns the width (pt).
+    template<class Visit>
+    double forEachGlyph(QStringView text, Visit visit) const
+    {
+        double x = 0;
+        for (QChar c : text) {
+            if (c.isSurrogate() || c.category() == QChar::Other_Control)
+                continue;
+            const Glyph &g = glyph(c.unicode());
+            visit(g.index, c.unicode(), g.advance);
+            x += g.advance;
+        }
+        return x;
+    }
 
 private:
     struct Glyph {
@@ -36,6 +51,8 @@ private:
 
     FontStyle m_style;
     QRawFont m_raw;
+    QRawFont m_units;   // pixel size = units per em
+    double m_unitScale = 1;   // pt per font unit
     double m_ascent = 0, m_descent = 0, m_leading = 0;
     mutable std::array<Glyph, 256> m_latin {};
     mutable std::array<bool, 256> m_latinKnown {};

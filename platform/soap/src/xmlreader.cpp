@@ -112,6 +112,7 @@ std::optional<Value> parseScalar(QStringView raw, const TypeInfo &type)
 struct XmlReader::Cache {
     struct ClassXml {
         QHash<QString, int> fieldByName;
+        std::vector<QString> fieldNames;
         std::vector<QString> itemNames;  // array fields: registered item element name or empty
         int elementRefField = -1;        // an element-reference XML field takes unknown elements
     };
@@ -127,6 +128,7 @@ struct XmlReader::Cache {
             const FieldInfo &field = type.fields[i];
             const QString name = QString::fromUtf8(field.name);
             xml.fieldByName.insert(name, i);
+            xml.fieldNames.push_back(name);
             xml.itemNames.push_back(field.type->kind == Kind::Array ? types.externalPropName(type, name) : QString());
             if (field.type->kind == Kind::XmlFragment && (field.options & xoElementRef))
                 xml.elementRefField = i;
@@ -210,8 +212,13 @@ std::unique_ptr<Remotable> XmlReader::readRecord(const TypeInfo &declared)
 void XmlReader::readFields(Remotable &record)
 {
     const Cache::ClassXml &xml = m_cache->of(record.typeInfo(), m_types);
+    int expected = 0;  // fields usually arrive in element order: try the next one first
     while (nextChild()) {
-        int i = xml.fieldByName.value(m_in.name().toString(), -1);
+        const QStringView name = m_in.name();
+        int i = expected < int(xml.fieldNames.size()) && xml.fieldNames[std::size_t(expected)] == name
+                    ? expected
+                    : xml.fieldByName.value(name.toString(), -1);
+        expected = i + 1;
         if (i < 0 && xml.elementRefField < 0) {
             skipElement();
             continue;

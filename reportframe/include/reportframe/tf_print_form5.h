@@ -1,6 +1,8 @@
 #pragma once
 #include "ui_tf_print_form5.h"
 
+#include "ui/formshow.h"
+
 #include <QDialog>
 #include <QPrinter>
 
@@ -32,6 +34,11 @@ public:
 
     explicit TF_Print_Form5(QWidget *parent = nullptr);
     ~TF_Print_Form5() override;
+
+    // FormShow runs once per showing, before the window appears; when it
+    // fails the window stays hidden and exec() throws its exception.
+    int exec() override;
+    void setVisible(bool visible) override;
 
     QWidget *clientArea() const { return ClientArea; }
     // The whole client size, tool bar strip included (fixed border).
@@ -85,13 +92,13 @@ protected:
     ClickHandler EventoVisualizaFilho;
     ClickHandler EventoImprimeFilho;
 
-    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void dispatch(QObject *sender, const ClickHandler &handler);
 
     bool m_botaoClicado = false;
+    ui::FormShowGate m_formShow{this, [this] { FormShow(this); }};
     QPrinter m_printer;
     QPrintDialog *m_printDialog = nullptr;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include "reportframe/tf_global_form5.h"
+#include "ui/formshow.h"
 #include "ui_tf_single_form5.h"
 
 class QMenu;
@@ -16,13 +17,17 @@ public:
 
     QMenu *PopupMenu3 = nullptr;
 
-    // Window show: no effect of its own; a derived window's override calls it first.
+    // Window show: no effect of its own; a derived window's override calls it
+    // first. It runs once per showing, before the window appears; when it
+    // fails the window stays hidden and exec() throws its exception.
     virtual void FormShow(QObject *sender);
+    int exec() override;
+    void setVisible(bool visible) override;
     // Window-level key preview of each typed character (Enter handling).
     virtual void FormKeyPress(QObject *sender, QChar &key);
     void B_SairClick(QObject *sender);
     void Sair1Click(QObject *sender);
 
-protected:
-    void showEvent(QShowEvent *event) override;
+private:
+    ui::FormShowGate m_formShow{this, [this] { FormShow(this); }};
 };

@@ -40,6 +40,8 @@ struct ImageItem {
     QRectF box;
     QImage image;
     ImageMode mode = ImageMode::Stretch;
+
+    QRectF target() const;        // where the picture is drawn (mm)
 };
 
 struct Page {

@@ -26,10 +26,10 @@ public:
     Array &operator=(Array &&) noexcept;
     ~Array();
 
-    int size() const { return int(m_items.size()); }
-    bool isEmpty() const { return m_items.empty(); }
-    const Value &at(int index) const { return m_items[std::size_t(index)]; }
-    Value &operator[](int index) { return m_items[std::size_t(index)]; }
+    int size() const;
+    bool isEmpty() const;
+    const Value &at(int index) const;
+    Value &operator[](int index);
     void append(Value item);
     void clear();
 
@@ -63,6 +63,12 @@ struct Value : ValueVariant {
     template<class T> const T *get() const { return std::get_if<T>(&variant()); }
     template<class T> T *get() { return std::get_if<T>(&variant()); }
 };
+
+// After Value is complete (the array holds Values).
+inline int Array::size() const { return int(m_items.size()); }
+inline bool Array::isEmpty() const { return m_items.empty(); }
+inline const Value &Array::at(int index) const { return m_items[std::size_t(index)]; }
+inline Value &Array::operator[](int index) { return m_items[std::size_t(index)]; }
 
 // Deep equality: same kinds, equal scalars, records equal field by field.
 bool operator==(const Value &a, const Value &b);

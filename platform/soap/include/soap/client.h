@@ -1,0 +1,56 @@
+#pragma once
+// A SOAP 1.1 client for any registered operation of any registered interface.
+// The caller gives the endpoint (nothing is built in: no address, proxy or
+// credential); the request is posted with Qt Network, HTTPS peers are verified
+// against the system's certificate authorities (or the caller's), and the call
+// waits at most the time-out. It needs a QCoreApplication and runs a local
+// event loop while it waits.
+
+#include "envelope.h"
+
+#include <QSslConfiguration>
+#include <QUrl>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace soap {
+
+// The request did not reach the service or its answer did not come back:
+// connection, TLS, HTTP status without a SOAP fault, or the time-out.
+class TransportError : public std::runtime_error {
+public:
+    explicit TransportError(const QString &message, bool timedOut = false)
+        : std::runtime_error(message.toStdString()), m_timedOut(timedOut) {}
+    bool timedOut() const { return m_timedOut; }
+
+private:
+    bool m_timedOut;
+};
+
+class Client {
+public:
+    static constexpr std::chrono::milliseconds defaultTimeout{60000};
+
+    // Only http and https endpoints are accepted (CallError otherwise).
+    explicit Client(const QUrl &endpoint);
+
+    void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    std::chrono::milliseconds timeout() const { return m_timeout; }
+    // TLS settings for HTTPS, e.g. the certificate authorities of a private
+    // service; peer verification stays on.
+    void setSslConfiguration(const QSslConfiguration &configuration);
+
+    // Calls the operation and returns its result (see readResponse). Throws
+    // CallError, TransportError, SoapFault or XmlError (a malformed answer).
+    Value call(const QString &interfaceName, const QString &operation, const Arguments &arguments);
+    Value call(const OperationBinding &operation, const Arguments &arguments);
+
+private:
+    QUrl m_endpoint;
+    std::chrono::milliseconds m_timeout = defaultTimeout;
+    QSslConfiguration m_ssl;
+    bool m_hasSsl = false;
+};
+
+} // namespace soap

@@ -1,0 +1,454 @@
+#include "soap/envelope.h"
+
+#include "soap/namespaces.h"
+#include "soap/xmlerror.h"
+#include "soap/xmlreader.h"
+#include "soap/xmlwriter.h"
+
+#include <QSet>
+#include <QStringList>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace soap {
+
+namespace {
+
+const QString soapEnvelopeNs = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
+const QString xsiNs = QString::fromUtf16(ns::XmlSchemaInstance);
+
+QString typeName(const TypeInfo &type) { return QString::fromUtf8(type.name); }
+
+// The XML name of an array's items when no item name is registered.
+QString defaultItemName(const TypeInfo &item, const RemotableTypeRegistry &types)
+{
+    return item.isScalar() ? typeName(item) : types.xmlName(item);
+}
+
+bool isByteStream(const TypeInfo &type)
+{
+    return type.kind == Kind::Bytes || (type.kind == Kind::Array && type.item && type.item->kind == Kind::UInt8);
+}
+
+QByteArray bytesOf(const Value &value)
+{
+    if (const QByteArray *bytes = value.get<QByteArray>())
+        return *bytes;
+    QByteArray bytes;
+    if (const Array *array = value.get<Array>())
+        for (int i = 0; i < array->size(); ++i)
+            bytes.append(char(array->integerAt(i)));
+    return bytes;
+}
+
+Value byteStreamValue(const TypeInfo &type, const QByteArray &bytes)
+{
+    if (type.kind == Kind::Bytes)
+        return Value(bytes);
+    Array array;
+    for (char c : bytes)
+        array.append(Value(qint64(quint8(c))));
+    return Value(std::move(array));
+}
+
+// Writes one part (parameter or result) as the element namespaceUri:name.
+void writePart(XmlWriter &writer, QXmlStreamWriter &out, const OperationBinding::Part &part,
+               const Value &value, const QString &namespaceUri)
+{
+    const TypeInfo &type = *part.type;
+    if (value.isNull()) {
+        if (part.options & xoNillable) {
+            out.writeEmptyElement(namespaceUri, part.name);
+            out.writeAttribute(xsiNs, QStringLiteral("nil"), QStringLiteral("true"));
+        }
+        return;
+    }
+    if (isByteStream(type)) {
+        out.writeTextElement(namespaceUri, part.name, QString::fromLatin1(bytesOf(value).toBase64()));
+    } else if (type.kind == Kind::Array) {
+        const Array *array = value.get<Array>();
+        if (!array)
+            throw CallError(QStringLiteral("%1: an array is expected").arg(part.name));
+        out.writeStartElement(namespaceUri, part.name);
+        for (int i = 0; i < array->size(); ++i)
+            writer.writeValue(array->at(i), *type.item, xoNillable, part.namespaceUri, part.itemName);
+        out.writeEndElement();
+    } else {
+        if (type.kind == Kind::Record && !value.get<RecordPtr>())
+            throw CallError(QStringLiteral("%1: a record of %2 is expected").arg(part.name, typeName(type)));
+        writer.writeValue(value, type, part.options, namespaceUri, part.name);
+    }
+}
+
+Value readPart(XmlReader &reader, QXmlStreamReader &in, const OperationBinding::Part &part)
+{
+    if (isByteStream(*part.type) && in.attributes().value(xsiNs, QStringLiteral("nil")) != u"true") {
+        const QString text = in.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+        auto decoded = QByteArray::fromBase64Encoding(text.trimmed().toLatin1(),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+        if (in.hasError() || !decoded)
+            throw XmlError(QStringLiteral("element %1: not a base64 byte stream").arg(part.name));
+        return byteStreamValue(*part.type, *decoded);
+    }
+    return reader.readValue(*part.type, part.itemName);
+}
+
+// Navigation over an envelope with the same refusals as the record reader:
+// no document type declarations, no entity references, no malformed XML.
+class EnvelopeReader {
+public:
+    explicit EnvelopeReader(const QByteArray &xml) : m_in(xml) {}
+    QXmlStreamReader &stream() { return m_in; }
+
+    [[noreturn]] void fail(const QString &what)
+    {
+        throw XmlError(QStringLiteral("%1 (line %2, column %3)").arg(what).arg(m_in.lineNumber()).arg(m_in.columnNumber()));
+    }
+
+    // Advances to the next child element; false at the end of the current one.
+    bool nextChild()
+    {
+        while (true) {
+            switch (m_in.readNext()) {
+            case QXmlStreamReader::StartElement: return true;
+            case QXmlStreamReader::EndElement: return false;
+            case QXmlStreamReader::Invalid: fail(QStringLiteral("malformed XML: %1").arg(m_in.errorString()));
+            case QXmlStreamReader::DTD: fail(QStringLiteral("document type declarations are not accepted"));
+            case QXmlStreamReader::EntityReference: fail(QStringLiteral("entity references are not accepted"));
+            case QXmlStreamReader::EndDocument: fail(QStringLiteral("unexpected end of the document"));
+            default: break;
+            }
+        }
+    }
+
+    void skipElement()
+    {
+        for (int depth = 0;;) {
+            switch (m_in.readNext()) {
+            case QXmlStreamReader::StartElement:
+                if (++depth > XmlReader::maxDepth)
+                    fail(QStringLiteral("nested deeper than %1 elements").arg(XmlReader::maxDepth));
+                break;
+            case QXmlStreamReader::EndElement:
+                if (depth-- == 0)
+                    return;
+                break;
+            case QXmlStreamReader::Invalid: fail(QStringLiteral("malformed XML: %1").arg(m_in.errorString()));
+            case QXmlStreamReader::DTD: fail(QStringLiteral("document type declarations are not accepted"));
+            case QXmlStreamReader::EntityReference: fail(QStringLiteral("entity references are not accepted"));
+            case QXmlStreamReader::EndDocument: fail(QStringLiteral("unexpected end of the document"));
+            default: break;
+            }
+        }
+    }
+
+    // Reads the rest of the document, which must be well-formed.
+    void finish()
+    {
+        while (!m_in.atEnd()) {
+            switch (m_in.readNext()) {
+            case QXmlStreamReader::Invalid: fail(QStringLiteral("malformed XML: %1").arg(m_in.errorString()));
+            case QXmlStreamReader::DTD:
+            case QXmlStreamReader::EntityReference: fail(QStringLiteral("entity references are not accepted"));
+            default: break;
+            }
+        }
+    }
+
+    // Positions the stream on the first element of the body, or returns false for an empty body.
+    bool toBodyContent()
+    {
+        if (!nextChildOfDocument())
+            fail(QStringLiteral("the document has no root element"));
+        if (m_in.name() != u"Envelope" || m_in.namespaceUri() != soapEnvelopeNs)
+            fail(QStringLiteral("element %1: not a SOAP 1.1 envelope").arg(m_in.name().toString()));
+        while (nextChild()) {
+            if (m_in.name() == u"Body" && m_in.namespaceUri() == soapEnvelopeNs)
+                return nextChild();
+            skipElement();  // Header
+        }
+        fail(QStringLiteral("the SOAP envelope has no body"));
+    }
+
+    // A fault in the body: its code and text.
+    [[noreturn]] void throwFault()
+    {
+        QString code, text;
+        while (nextChild()) {
+            const QString name = m_in.name().toString();
+            if (name == u"faultcode" || name == u"faultstring") {
+                const QString value = m_in.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+                if (m_in.hasError())
+                    fail(QStringLiteral("malformed XML: %1").arg(m_in.errorString()));
+                (name == u"faultcode" ? code : text) = value;
+            } else {
+                skipElement();
+            }
+        }
+        throw SoapFault(code, text);
+    }
+
+private:
+    bool nextChildOfDocument()
+    {
+        while (!m_in.atEnd()) {
+            switch (m_in.readNext()) {
+            case QXmlStreamReader::StartElement: return true;
+            case QXmlStreamReader::Invalid: fail(QStringLiteral("malformed XML: %1").arg(m_in.errorString()));
+            case QXmlStreamReader::DTD: fail(QStringLiteral("document type declarations are not accepted"));
+            default: break;
+            }
+        }
+        return false;
+    }
+
+    QXmlStreamReader m_in;
+};
+
+void collectNamespaces(const TypeInfo &type, const RemotableTypeRegistry &registry, QSet<const TypeInfo *> &seen,
+                       QStringList &namespaces)
+{
+    if (type.isScalar() || seen.contains(&type))
+        return;
+    seen.insert(&type);
+    if (const auto record = registry.record(type); record && !namespaces.contains(record->namespaceUri))
+        namespaces << record->namespaceUri;
+    if (type.kind == Kind::Array && type.item)
+        collectNamespaces(*type.item, registry, seen, namespaces);
+    for (int i = 0; i < type.fieldCount; ++i)
+        collectNamespaces(*type.fields[i].type, registry, seen, namespaces);
+}
+
+std::vector<const TypeInfo *> partTypes(const OperationBinding &operation, bool request)
+{
+    std::vector<const TypeInfo *> types;
+    if (request)
+        for (const OperationBinding::Part &part : operation.parameters)
+            types.push_back(part.type);
+    else if (operation.result.type)
+        types.push_back(operation.result.type);
+    return types;
+}
+
+void startEnvelope(QXmlStreamWriter &out)
+{
+    out.writeStartDocument();
+    out.writeNamespace(soapEnvelopeNs, QStringLiteral("s"));
+    out.writeNamespace(xsiNs, QStringLiteral("i"));
+    out.writeStartElement(soapEnvelopeNs, QStringLiteral("Envelope"));
+    out.writeStartElement(soapEnvelopeNs, QStringLiteral("Body"));
+}
+
+void endEnvelope(QXmlStreamWriter &out)
+{
+    out.writeEndElement();  // Body
+    out.writeEndElement();  // Envelope
+    out.writeEndDocument();
+}
+
+// Parameter elements are qualified by the interface's namespace in document style only.
+QString partNamespace(const OperationBinding &operation)
+{
+    return operation.isDocumentStyle() ? operation.interface.targetNamespace : QString();
+}
+
+} // namespace
+
+SoapFault::SoapFault(const QString &code, const QString &text)
+    : std::runtime_error(QStringLiteral("SOAP fault %1: %2").arg(code, text).toStdString()), m_code(code), m_text(text)
+{
+}
+
+OperationBinding OperationBinding::resolve(const QString &interfaceName, const QString &operationName,
+                                           const InvokableClassRegistry &invokables,
+                                           const RemotableTypeRegistry &types)
+{
+    const std::optional<InterfaceRecord> intf = invokables.interfaceByName(interfaceName);
+    if (!intf || !intf->decl)
+        throw CallError(QStringLiteral("no interface %1 is registered").arg(interfaceName));
+    OperationBinding binding;
+    binding.interface = *intf;
+    for (int i = 0; i < intf->decl->operationCount; ++i)
+        if (QString::fromUtf8(intf->decl->operations[i].name) == operationName)
+            binding.decl = &intf->decl->operations[i];
+    if (!binding.decl)
+        throw CallError(QStringLiteral("the interface %1 has no operation %2").arg(interfaceName, operationName));
+    binding.name = operationName;
+    binding.soapAction = intf->hasDefaultSoapAction ? intf->soapAction(operationName) : QString();
+
+    // A registered parameter record gives options, namespace and item name;
+    // without one the type's own registration does.
+    const auto part = [&](const QString &name, const TypeInfo *type) {
+        Part p{name, type, {}, {}, 0};
+        if (const auto record = invokables.parameter(*intf->decl, operationName, name)) {
+            p.options = record->options;
+            p.namespaceUri = record->namespaceUri;
+            p.itemName = record->arrayItemName;
+        }
+        if (p.namespaceUri.isEmpty() && !type->isScalar())
+            if (const auto record = types.record(*type))
+                p.namespaceUri = record->namespaceUri;
+        if (type->kind == Kind::Array && p.itemName.isEmpty())
+            p.itemName = defaultItemName(*type->item, types);
+        return p;
+    };
+    for (int i = 0; i < binding.decl->parameterCount; ++i) {
+        const ParameterDecl &param = binding.decl->parameters[i];
+        binding.parameters.push_back(part(QString::fromUtf8(param.name), param.type));
+    }
+    if (binding.decl->result) {
+        const auto method = invokables.operation(*intf->decl, operationName);
+        const QString returnName = method && !method->returnName.isEmpty() ? method->returnName
+                                                                           : operationName + QStringLiteral("Result");
+        binding.result = part(returnName, binding.decl->result);
+        if (!method)
+            binding.result.options |= xoNillable;  // a result element may always be nil
+    }
+    return binding;
+}
+
+int OperationBinding::parameterIndex(const QString &parameter) const
+{
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        if (parameters[i].name == parameter)
+            return int(i);
+    return -1;
+}
+
+QByteArray writeRequest(const OperationBinding &operation, const Arguments &arguments,
+                        const RemotableTypeRegistry &types)
+{
+    for (const Argument &argument : arguments)
+        if (operation.parameterIndex(argument.name) < 0)
+            throw CallError(QStringLiteral("the operation %1 has no parameter %2").arg(operation.name, argument.name));
+    QByteArray xml;
+    QXmlStreamWriter out(&xml);
+    XmlWriter writer(out, types);
+    startEnvelope(out);
+    const QString tns = operation.interface.targetNamespace;
+    if (operation.isDocumentStyle())
+        out.writeDefaultNamespace(tns);
+    declareNamespaces(out, partTypes(operation, true), types);
+    out.writeStartElement(tns, operation.name);
+    for (const OperationBinding::Part &part : operation.parameters)
+        for (const Argument &argument : arguments)
+            if (argument.name == part.name)
+                writePart(writer, out, part, argument.value, partNamespace(operation));
+    out.writeEndElement();
+    endEnvelope(out);
+    return xml;
+}
+
+Value readResponse(const OperationBinding &operation, const QByteArray &xml, const RemotableTypeRegistry &types)
+{
+    EnvelopeReader envelope(xml);
+    QXmlStreamReader &in = envelope.stream();
+    if (!envelope.toBodyContent())
+        envelope.fail(QStringLiteral("the SOAP body is empty"));
+    if (in.name() == u"Fault" && in.namespaceUri() == soapEnvelopeNs)
+        envelope.throwFault();
+    if (in.name() != QString(operation.name + QStringLiteral("Response")))
+        envelope.fail(QStringLiteral("element %1: not a response of %2").arg(in.name().toString(), operation.name));
+    Value result;
+    XmlReader reader(in, types);
+    while (envelope.nextChild()) {
+        if (operation.result.type && in.name() == operation.result.name)
+            result = readPart(reader, in, operation.result);
+        else
+            envelope.skipElement();
+    }
+    envelope.finish();
+    return result;
+}
+
+Arguments readRequest(const OperationBinding &operation, const QByteArray &xml, const RemotableTypeRegistry &types)
+{
+    EnvelopeReader envelope(xml);
+    QXmlStreamReader &in = envelope.stream();
+    if (!envelope.toBodyContent() || in.name() != operation.name)
+        envelope.fail(QStringLiteral("the request is not one of %1").arg(operation.name));
+    Arguments arguments;
+    XmlReader reader(in, types);
+    while (envelope.nextChild()) {
+        const int index = operation.parameterIndex(in.name().toString());
+        if (index < 0) {
+            envelope.skipElement();
+            continue;
+        }
+        const OperationBinding::Part &part = operation.parameters[std::size_t(index)];
+        arguments.push_back({part.name, readPart(reader, in, part)});
+    }
+    envelope.finish();
+    return arguments;
+}
+
+QByteArray writeResponse(const OperationBinding &operation, const Value &result, const RemotableTypeRegistry &types)
+{
+    QByteArray xml;
+    QXmlStreamWriter out(&xml);
+    XmlWriter writer(out, types);
+    startEnvelope(out);
+    const QString tns = operation.interface.targetNamespace;
+    if (operation.isDocumentStyle())
+        out.writeDefaultNamespace(tns);
+    declareNamespaces(out, partTypes(operation, false), types);
+    out.writeStartElement(tns, operation.name + QStringLiteral("Response"));
+    if (operation.result.type)
+        writePart(writer, out, operation.result, result, partNamespace(operation));
+    out.writeEndElement();
+    endEnvelope(out);
+    return xml;
+}
+
+QByteArray resultXml(const OperationBinding &operation, const Value &result, const RemotableTypeRegistry &types)
+{
+    QByteArray xml;
+    QXmlStreamWriter out(&xml);
+    out.setAutoFormatting(true);
+    XmlWriter writer(out, types);
+    out.writeStartDocument();
+    out.writeNamespace(xsiNs, QStringLiteral("i"));
+    const QString tns = partNamespace(operation);
+    if (!tns.isEmpty())
+        out.writeDefaultNamespace(tns);
+    declareNamespaces(out, partTypes(operation, false), types);
+    if (operation.result.type) {
+        OperationBinding::Part part = operation.result;
+        part.options |= xoNillable;  // a missing result shows as nil
+        writePart(writer, out, part, result, tns);
+    }
+    out.writeEndDocument();
+    return xml;
+}
+
+QByteArray writeFault(const QString &code, const QString &text)
+{
+    QByteArray xml;
+    QXmlStreamWriter out(&xml);
+    startEnvelope(out);
+    out.writeStartElement(soapEnvelopeNs, QStringLiteral("Fault"));
+    out.writeTextElement(QStringLiteral("faultcode"), code.contains(u':') ? code : QStringLiteral("s:") + code);
+    out.writeTextElement(QStringLiteral("faultstring"), text);
+    out.writeEndElement();
+    endEnvelope(out);
+    return xml;
+}
+
+void declareNamespaces(QXmlStreamWriter &out, const std::vector<const TypeInfo *> &types,
+                       const RemotableTypeRegistry &registry)
+{
+    QSet<const TypeInfo *> seen;
+    QStringList namespaces;
+    for (const TypeInfo *type : types)
+        collectNamespaces(*type, registry, seen, namespaces);
+    for (qsizetype i = 0; i < namespaces.size(); ++i)
+        out.writeNamespace(namespaces[i], QStringLiteral("a%1").arg(i + 1));
+}
+
+QString requestOperation(const QByteArray &xml)
+{
+    EnvelopeReader envelope(xml);
+    return envelope.toBodyContent() ? envelope.stream().name().toString() : QString();
+}
+
+} // namespace soap

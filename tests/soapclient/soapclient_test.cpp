@@ -1,0 +1,312 @@
+// The SOAP client against a server the test starts on 127.0.0.1: arguments
+// arrive as the contract says, results are read back typed, and faults,
+// time-outs and broken answers become clear errors.
+
+#include "soaptestserver.h"
+
+#include <registration.h>
+#include <soap/client.h>
+#include <soap/envelope.h>
+#include <soap/xmlerror.h>
+#include <WSCTe/WSCTe.h>
+#include <WSCargas/WSCargas.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString tempuri = QStringLiteral("http://tempuri.org/");
+const QString dc = QStringLiteral("http://schemas.datacontract.org/2004/07/");
+
+class SoapClientTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "soapclient_test";
+        static char *argv[] = {name, nullptr};
+        static QCoreApplication app(argc, argv);
+        services::registerModules();
+    }
+};
+
+// Every element of a document as "namespace|name", in document order.
+QStringList elements(const QByteArray &xml)
+{
+    QStringList out;
+    QXmlStreamReader in(xml);
+    while (in.readNextStartElement() || !in.atEnd())
+        if (in.isStartElement())
+            out << in.namespaceUri().toString() + u'|' + in.name().toString();
+    return out;
+}
+
+soap::Arguments oneArgument(const QString &name, soap::Value value)
+{
+    soap::Arguments args;
+    args.push_back({name, std::move(value)});
+    return args;
+}
+
+std::unique_ptr<WSCTe::Protocolos2> protocolo(int carga)
+{
+    auto p = std::make_unique<WSCTe::Protocolos2>();
+    p->setprotocoloIntegracaoCarga(carga);
+    auto remetente = std::make_unique<WSCTe::Pessoa2>();
+    remetente->setCPFCNPJ(QStringLiteral("12345678000199"));
+    p->setRemetente(std::move(remetente));
+    return p;
+}
+
+TEST_F(SoapClientTest, CallSendsTheArgumentsAsTheContractSaysAndReadsTheTypedResult)
+{
+    SoapTestServer server;
+    const auto operation = soap::OperationBinding::resolve(QStringLiteral("ICTe"), QStringLiteral("BuscarCTes"));
+    server.setHandler([&](const SoapTestServer::Request &request) {
+        // The server side reads the request through the same registries.
+        const soap::Arguments args = soap::readRequest(operation, request.body);
+        EXPECT_EQ(args.size(), 4u);
+        auto result = std::make_unique<WSCTe::RetornoOfPaginacaoOfCTepIzbOyUQ51p1vPsU2>();
+        result->setStatus(true);
+        auto page = std::make_unique<WSCTe::PaginacaoOfCTepIzbOyUQ2>();
+        page->setNumeroTotalDeRegistro(1);
+        soap::Array items;
+        auto cte = std::make_unique<WSCTe::CTe4>();
+        cte->setChave(QStringLiteral("35200112345678000199570010000000011000000010"));
+        cte->setNumero(1);
+        items.append(soap::Value(std::move(cte)));
+        page->setItens(std::move(items));
+        result->setObjeto(std::move(page));
+        return SoapTestServer::httpAnswer(200, soap::writeResponse(operation, soap::Value(std::move(result))));
+    });
+
+    soap::Client client(server.url());
+    soap::Arguments args;
+    args.push_back({QStringLiteral("protocolo"), soap::Value(protocolo(123))});
+    args.push_back({QStringLiteral("tipoDocumentoRetorno"), soap::Value(qint64(2))});  // XML
+    args.push_back({QStringLiteral("inicio"), soap::Value(0)});
+    args.push_back({QStringLiteral("limite"), soap::Value(50)});
+    const soap::Value value = client.call(QStringLiteral("ICTe"), QStringLiteral("BuscarCTes"), args);
+
+    ASSERT_EQ(server.requests().size(), 1u);
+    const SoapTestServer::Request &request = server.requests()[0];
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.headers.value("soapaction"), "\"http://tempuri.org/ICTe/BuscarCTes\"");
+    EXPECT_TRUE(request.headers.value("content-type").startsWith("text/xml"));
+    // Wrapper and parameters in the service's namespace, record fields in their data contract's.
+    const QStringList sent = elements(request.body);
+    const QString carga = dc + QStringLiteral("Dominio.ObjetosDeValor.WebService.Carga");
+    const QStringList expected = {
+        QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/|Envelope"),
+        QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/|Body"),
+        tempuri + QStringLiteral("|BuscarCTes"),
+        tempuri + QStringLiteral("|protocolo"),
+        carga + QStringLiteral("|Remetente"),
+        dc + QStringLiteral("Dominio.ObjetosDeValor.Embarcador.Pessoas|CPFCNPJ"),
+        carga + QStringLiteral("|protocoloIntegracaoCarga"),
+        tempuri + QStringLiteral("|tipoDocumentoRetorno"),
+        tempuri + QStringLiteral("|inicio"),
+        tempuri + QStringLiteral("|limite"),
+    };
+    EXPECT_EQ(sent, expected);
+    EXPECT_TRUE(request.body.contains(">XML</"));
+
+    // What the server read is the record the client sent.
+    const soap::Arguments received = soap::readRequest(
+        soap::OperationBinding::resolve(QStringLiteral("ICTe"), QStringLiteral("BuscarCTes")), request.body);
+    ASSERT_EQ(received.size(), 4u);
+    EXPECT_TRUE(received[0].value == soap::Value(protocolo(123)));
+    EXPECT_EQ(*received[1].value.get<qint64>(), 2);
+
+    const auto *result = dynamic_cast<const WSCTe::RetornoOfPaginacaoOfCTepIzbOyUQ51p1vPsU2 *>(
+        value.get<soap::RecordPtr>()->get());
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->Status());
+    EXPECT_FALSE(result->Mensagem_Specified());
+    ASSERT_NE(result->Objeto(), nullptr);
+    EXPECT_EQ(result->Objeto()->NumeroTotalDeRegistro(), 1);
+    ASSERT_EQ(result->Objeto()->Itens().size(), 1);
+    const auto *cte = result->Objeto()->Itens().recordAt<WSCTe::CTe4>(0);
+    EXPECT_EQ(cte->Chave(), QStringLiteral("35200112345678000199570010000000011000000010"));
+    EXPECT_EQ(cte->Numero(), 1);
+}
+
+// An answer written by the service's own toolkit, prefixes and nils included.
+TEST_F(SoapClientTest, ReadsAnAnswerAsTheServiceWritesIt)
+{
+    SoapTestServer server;
+    server.setHandler([](const SoapTestServer::Request &) {
+        return SoapTestServer::httpAnswer(200, R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/">
+  <s:Header><ActivityId xmlns="http://schemas.microsoft.com/2004/09/ServiceModel/Diagnostics">x</ActivityId></s:Header>
+  <s:Body>
+    <ConfirmarFreteResponse xmlns="http://tempuri.org/">
+      <ConfirmarFreteResult xmlns:a="http://schemas.datacontract.org/2004/07/SGT.WebService" xmlns:i="http://www.w3.org/2001/XMLSchema-instance">
+        <a:CodigoMensagem>0</a:CodigoMensagem>
+        <a:DataRetorno>15/12/2026 08:00:00</a:DataRetorno>
+        <a:Mensagem i:nil="true"/>
+        <a:Objeto>true</a:Objeto>
+        <a:Status>true</a:Status>
+      </ConfirmarFreteResult>
+    </ConfirmarFreteResponse>
+  </s:Body>
+</s:Envelope>)");
+    });
+    soap::Client client(server.url());
+    const soap::Value value = client.call(QStringLiteral("ICargas"), QStringLiteral("ConfirmarFrete"), {});
+    const auto *result = dynamic_cast<const WSCargas::RetornoOfboolean2 *>(value.get<soap::RecordPtr>()->get());
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->Objeto());
+    EXPECT_TRUE(result->Status());
+    EXPECT_EQ(result->CodigoMensagem(), 0);
+    EXPECT_TRUE(result->CodigoMensagem_Specified());
+    EXPECT_EQ(result->DataRetorno(), QStringLiteral("15/12/2026 08:00:00"));
+    EXPECT_TRUE(result->Mensagem().isEmpty());
+}
+
+TEST_F(SoapClientTest, AFaultBecomesAnExceptionWithItsCodeAndText)
+{
+    SoapTestServer server;
+    server.setHandler([](const SoapTestServer::Request &) {
+        return SoapTestServer::httpAnswer(500, soap::writeFault(QStringLiteral("s:Client"),
+                                                                QStringLiteral("Protocolo da carga inválido")));
+    });
+    soap::Client client(server.url());
+    try {
+        client.call(QStringLiteral("ICargas"), QStringLiteral("FecharCarga"),
+                    oneArgument(QStringLiteral("protocoloIntegracaoCarga"), soap::Value(7)));
+        FAIL() << "no fault";
+    } catch (const soap::SoapFault &fault) {
+        EXPECT_EQ(fault.code(), QStringLiteral("s:Client"));
+        EXPECT_EQ(fault.text(), QStringLiteral("Protocolo da carga inválido"));
+        EXPECT_NE(std::string(fault.what()).find("Protocolo da carga"), std::string::npos);
+    }
+}
+
+TEST_F(SoapClientTest, ASilentServiceTimesOut)
+{
+    SoapTestServer server;
+    server.setHandler([](const SoapTestServer::Request &) { return std::nullopt; });
+    soap::Client client(server.url());
+    client.setTimeout(std::chrono::milliseconds(300));
+    try {
+        client.call(QStringLiteral("ICargas"), QStringLiteral("BuscarCargasPorTransportador"), {});
+        FAIL() << "no time-out";
+    } catch (const soap::TransportError &e) {
+        EXPECT_TRUE(e.timedOut());
+        EXPECT_NE(std::string(e.what()).find("300 ms"), std::string::npos);
+    }
+}
+
+TEST_F(SoapClientTest, BrokenAnswersAreClearErrors)
+{
+    struct Case {
+        const char *what;
+        QByteArray answer;
+        bool transport;
+    };
+    const Case cases[] = {
+        {"truncated", SoapTestServer::httpAnswer(200, "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><FecharCargaResponse xmlns=\"http://tempuri.org/\"><FecharCargaResult>"), false},
+        {"not SOAP", SoapTestServer::httpAnswer(200, "<html><body>Service Unavailable</body></html>", "text/html"), false},
+        {"another operation", SoapTestServer::httpAnswer(200, "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><EncerrarCargaResponse xmlns=\"http://tempuri.org/\"/></s:Body></s:Envelope>"), false},
+        {"entity", SoapTestServer::httpAnswer(200, "<!DOCTYPE s [<!ENTITY a \"aaaa\">]><s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>&a;</s:Body></s:Envelope>"), false},
+        {"wrong type", SoapTestServer::httpAnswer(200, "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><FecharCargaResponse xmlns=\"http://tempuri.org/\"><FecharCargaResult><Status xmlns=\"http://schemas.datacontract.org/2004/07/SGT.WebService\">talvez</Status></FecharCargaResult></FecharCargaResponse></s:Body></s:Envelope>"), false},
+        {"HTTP 404", SoapTestServer::httpAnswer(404, "not here", "text/plain"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SoapTestServer server;
+        server.setHandler([&](const SoapTestServer::Request &) { return c.answer; });
+        soap::Client client(server.url());
+        try {
+            client.call(QStringLiteral("ICargas"), QStringLiteral("FecharCarga"), {});
+            ADD_FAILURE() << "no error";
+        } catch (const soap::XmlError &e) {
+            EXPECT_FALSE(c.transport) << e.what();
+            EXPECT_NE(std::string(e.what()).find("not a valid response"), std::string::npos) << e.what();
+        } catch (const soap::TransportError &e) {
+            EXPECT_TRUE(c.transport) << e.what();
+            EXPECT_NE(std::string(e.what()).find("HTTP 404"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(SoapClientTest, CallerMistakesAreRefusedBeforeAnythingIsSent)
+{
+    EXPECT_THROW(soap::Client(QUrl(QStringLiteral("ftp://127.0.0.1/x"))), soap::CallError);
+    EXPECT_THROW(soap::Client(QUrl(QStringLiteral("/relative"))), soap::CallError);
+    SoapTestServer server;
+    soap::Client client(server.url());
+    EXPECT_THROW(client.call(QStringLiteral("IUnknown"), QStringLiteral("X"), {}), soap::CallError);
+    EXPECT_THROW(client.call(QStringLiteral("ICargas"), QStringLiteral("NoSuchOperation"), {}), soap::CallError);
+    EXPECT_THROW(client.call(QStringLiteral("ICargas"), QStringLiteral("FecharCarga"),
+                             oneArgument(QStringLiteral("protocolo"), soap::Value(1))),
+                 soap::CallError);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+// The four operations without parameters send an empty request element.
+TEST_F(SoapClientTest, OperationsWithoutParametersSendAnEmptyElement)
+{
+    for (const char *name : {"BuscarCargasPorTransportador", "BuscarCargasCanceladasPorTransportador",
+                             "BuscarCargasAgrupadasAguardandoIntegracao", "BuscarCargaPedidoDestinado"}) {
+        const auto operation = soap::OperationBinding::resolve(QStringLiteral("ICargas"), QString::fromLatin1(name));
+        EXPECT_TRUE(operation.parameters.empty()) << name;
+        const QStringList sent = elements(soap::writeRequest(operation, {}));
+        EXPECT_EQ(sent.size(), 3) << name;
+        EXPECT_EQ(sent.value(2), tempuri + u'|' + QString::fromLatin1(name));
+    }
+}
+
+// The command-line tool: arguments from the command line, the result printed as XML.
+TEST_F(SoapClientTest, ServicesToolCallsAnOperationAndPrintsTheResult)
+{
+    SoapTestServer server;
+    const auto operation = soap::OperationBinding::resolve(QStringLiteral("ICargas"), QStringLiteral("AlterarNumeroCarga"));
+    soap::Arguments received;
+    server.setHandler([&](const SoapTestServer::Request &request) {
+        received = soap::readRequest(operation, request.body);
+        auto result = std::make_unique<WSCargas::RetornoOfboolean2>();
+        result->setStatus(true);
+        result->setObjeto(true);
+        result->setMensagem(QStringLiteral("Número alterado"));
+        return SoapTestServer::httpAnswer(200, soap::writeResponse(operation, soap::Value(std::move(result))));
+    });
+    QProcess tool;
+    tool.start(qEnvironmentVariable("NORDA_BUILD_DIR") + QStringLiteral("/bin/ven111-services"),
+               {QStringLiteral("--call"), QStringLiteral("ICargas"), QStringLiteral("AlterarNumeroCarga"),
+                QStringLiteral("--endpoint"), server.url().toString(), QStringLiteral("--timeout"), QStringLiteral("10000"),
+                QStringLiteral("--arg"), QStringLiteral("protocoloCarga=41"), QStringLiteral("--arg"),
+                QStringLiteral("numeroCarga=C-2026/17")});
+    QEventLoop loop;  // the server answers from this thread's event loop
+    QObject::connect(&tool, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(tool.state(), QProcess::NotRunning);
+    const QString printed = QString::fromUtf8(tool.readAllStandardOutput());
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(*received[0].value.get<qint64>(), 41);
+    EXPECT_EQ(*received[1].value.get<QString>(), QStringLiteral("C-2026/17"));
+    EXPECT_TRUE(printed.contains(QStringLiteral("AlterarNumeroCargaResult"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Número alterado"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral(">true</"))) << printed.toStdString();
+
+    // A bad argument is refused with exit code 2 before anything is sent.
+    const std::size_t before = server.requests().size();
+    QProcess bad;
+    bad.start(qEnvironmentVariable("NORDA_BUILD_DIR") + QStringLiteral("/bin/ven111-services"),
+              {QStringLiteral("--call"), QStringLiteral("ICargas"), QStringLiteral("AlterarNumeroCarga"),
+               QStringLiteral("--endpoint"), server.url().toString(), QStringLiteral("--arg"), QStringLiteral("protocoloCarga=quarenta")});
+    ASSERT_TRUE(bad.waitForFinished(30000));
+    EXPECT_EQ(bad.exitCode(), 2);
+    EXPECT_TRUE(bad.readAllStandardError().contains("protocoloCarga"));
+    EXPECT_EQ(server.requests().size(), before);
+}
+
+} // namespace

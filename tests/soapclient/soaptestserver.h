@@ -1,0 +1,41 @@
+#pragma once
+// A small HTTP server on 127.0.0.1 for the SOAP client's tests: it records
+// each request and answers what the test's handler returns (or nothing, to
+// let a call time out). It runs in the test's thread, served by the event
+// loop the client runs while it waits.
+
+#include <QByteArray>
+#include <QHash>
+#include <QTcpServer>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class SoapTestServer : public QObject {
+public:
+    struct Request {
+        QByteArray method;
+        QByteArray path;
+        QHash<QByteArray, QByteArray> headers;  // names in lower case
+        QByteArray body;
+    };
+    // The whole HTTP answer, or nothing to keep the connection silent.
+    using Handler = std::function<std::optional<QByteArray>(const Request &)>;
+
+    SoapTestServer();
+    QUrl url() const;
+    void setHandler(Handler handler) { m_handler = std::move(handler); }
+    const std::vector<Request> &requests() const { return m_requests; }
+
+    static QByteArray httpAnswer(int status, const QByteArray &body,
+                                 const QByteArray &contentType = "text/xml; charset=utf-8");
+
+private:
+    void serve(QTcpSocket *socket);
+
+    QTcpServer m_server;
+    Handler m_handler;
+    std::vector<Request> m_requests;
+};
