@@ -3,7 +3,9 @@
 // best times through the database layer, and the plans (EXPLAIN ANALYZE on
 // PostgreSQL, EXPLAIN QUERY PLAN on SQLite).
 //   hostdb-backends-bench --server "host=... port=... user=ADMIN" [--orders N] [--empresa C]
-//                         [--end-date DD/MM/YYYY] [--runs R] [--keep]
+//                         [--end-date DD/MM/YYYY] [--runs R] [--reuse]
+// --reuse: time the statements on the databases of an earlier run (the
+// server's norda_bench; SQLite only when --sqlite FILE names one).
 // The server's login must be allowed to create databases and roles; the
 // bench creates the database "norda_bench" (replaced) and the login "demo".
 #include "db/connection.h"
@@ -104,7 +106,10 @@ int main(int argc, char *argv[])
                                      QStringLiteral("date"), QStringLiteral("30/11/2026"));
     const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Runs per query."), QStringLiteral("r"),
                                   QStringLiteral("3"));
-    parser.addOptions({serverOption, orders, company, endDate, runs});
+    const QCommandLineOption reuse(QStringLiteral("reuse"), QStringLiteral("Use the data of an earlier run."));
+    const QCommandLineOption sqliteFile(QStringLiteral("sqlite"), QStringLiteral("SQLite file (kept)."),
+                                        QStringLiteral("file"));
+    parser.addOptions({serverOption, orders, company, endDate, runs, reuse, sqliteFile});
     parser.process(app);
     const QString server = parser.value(serverOption);
     if (server.isEmpty())
@@ -117,10 +122,12 @@ int main(int argc, char *argv[])
     const double empresa = parser.value(company).toDouble();
     const int runCount = std::max(1, parser.value(runs).toInt());
 
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("bench.db"));
+    const QString file = parser.isSet(sqliteFile) ? parser.value(sqliteFile) : dir.filePath(QStringLiteral("bench.db"));
     QElapsedTimer timer;
     timer.start();
+    if (!parser.isSet(reuse)) {
     hostdb::createDatabase(file);
     const hostdb::DemoCounts counts = hostdb::generateDemoData(file, options);
     const double sqliteSeconds = timer.elapsed() / 1000.0;
@@ -139,6 +146,7 @@ int main(int argc, char *argv[])
     std::printf("  SQLite      %.1f s (%.0f movements/s)\n", sqliteSeconds, movements / sqliteSeconds);
     std::printf("  PostgreSQL  %.1f s (%.0f movements/s, COPY, keys and indexes after the load, ANALYZE)\n",
                 postgresSeconds, movements / postgresSeconds);
+    }
 
     QString serverWithoutUser = server;
     serverWithoutUser.remove(QRegularExpression(QStringLiteral("\\s*user=\\S+")));
@@ -153,6 +161,8 @@ int main(int argc, char *argv[])
     };
     const QString report = statement(QStringLiteral("q_relatorio")), summary = statement(QStringLiteral("q_resumo"));
     for (const auto &b : backends) {
+        if (parser.isSet(reuse) && !parser.isSet(sqliteFile) && QString::fromLatin1(b.driver) == u"sqlite")
+            continue;
         db::Connection *c = db::Session::defaultSession().openConnection(QString::fromLatin1(b.driver), b.target,
                                                                          QStringLiteral("DEMO"));
         db::Database database(QStringLiteral("Data_Base"));

@@ -8,6 +8,7 @@
 #include <QTimeZone>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <libpq-fe.h>
 #include <optional>
 
@@ -249,9 +250,11 @@ PostgresBackend::PostgresBackend(const QString &connectString, const QString &us
     // The server's notices (a COMMIT without a transaction) are no errors and
     // no business of the user's terminal.
     PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
-    // JIT costs more than it saves on the report's statements; dates in one
+    // JIT and parallel workers cost more than they save on the report's
+    // statements (measured on 2 cores); dates in one
     // text form; SYSDATE in the client's time zone, as on the embedded backend.
-    exec("SET jit = off; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 1");
+    exec("SET jit = off; SET max_parallel_workers_per_gather = 0; SET DateStyle = 'ISO, YMD';"
+         " SET extra_float_digits = 1");
     const QByteArray zone = QTimeZone::systemTimeZoneId();
     if (!zone.isEmpty()) {
         const char *param[] = {zone.constData()};
@@ -355,17 +358,23 @@ PostgresBackend::Bound PostgresBackend::bind(const QStringList &names, const std
                 type = FieldType::String;
             }
         }
+        // A whole number goes as an integer, never as floating point: compared
+        // with an integer column it keeps the column's index. As integer
+        // (int4) when it fits, so decode(:n, 0, col, :n) keeps col's type and
+        // the planner reads col = col as col IS NOT NULL instead of guessing
+        // 0.5% of the rows (which made it pick nested loops on the report).
+        auto wholeNumber = [&](qint64 n) {
+            b.types[i] = n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max() ? kInt4 : kInt8;
+            b.values[i] = QByteArray::number(n);
+        };
         switch (type) {
         case FieldType::Integer:
-            b.types[i] = kInt8;
-            b.values[i] = QByteArray::number(v.toLongLong());
+            wholeNumber(v.toLongLong());
             break;
         case FieldType::Float: {
-            // A whole number goes as bigint, so an integer column keeps its index.
             const double d = v.toDouble();
             if (d == std::trunc(d) && std::fabs(d) < 1e15) {
-                b.types[i] = kInt8;
-                b.values[i] = QByteArray::number(qint64(d));
+                wholeNumber(qint64(d));
             } else {
                 b.types[i] = kNumeric;
                 b.values[i] = QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
