@@ -6,7 +6,7 @@ packages=(
   cmake g++ make ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
   libsqlite3-dev libpq-dev postgresql-15 libxlsxwriter-dev libgtest-dev googletest
-  libharfbuzz-dev libdeflate-dev
+  libharfbuzz-dev libdeflate-dev fonts-dejavu-core
   fonts-liberation poppler-utils libpoppler-qt6-dev qpdf
   xvfb xauth libxml2-utils python3
   python3-openpyxl python3-reportlab python3-xlsxwriter python3-zeep

@@ -11,16 +11,12 @@
 
 namespace {
 
-// The number as a decimal with at most 15 significant digits (what a
-// database number carries; sums of doubles add binary noise beyond that), in
-// its shortest form and never in exponent form.
+// The number in its shortest form that reads back the same (the database
+// layer hands out the decimal a number stands for), never in exponent form.
 QByteArray numberText(double value)
 {
     char buffer[400];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    double decimal = value;
-    std::from_chars(buffer, result.ptr, decimal);
-    result = std::to_chars(buffer, buffer + sizeof buffer, decimal, std::chars_format::fixed);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return QByteArray(buffer, int(result.ptr - buffer));
 }
 

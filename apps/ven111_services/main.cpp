@@ -25,7 +25,7 @@ const char usage[] =
     "  --call NAME OPERATION --endpoint URL [--timeout MS] [--arg PARAM=VALUE ...]\n"
     "                                calls an operation and prints its result as XML\n"
     "                                (VALUE: text, or @FILE; records as XML; arrays by repeating)\n"
-    "Settings (before registration): ravex/namespace, safetrace/namespace.\n";
+    "Settings (before registration): ravex/namespace, safetrace/namespace, cargas/restClienteNamespace.\n";
 
 int usageError(const QString &message)
 {

@@ -112,25 +112,30 @@ int main(int argc, char *argv[])
     const size_t heapBefore = heapInUse();
     const long rssBefore = peakRssKb();
     const Clock::time_point start = Clock::now();
+    const double startCpu = cpuMs();
     services::registerModules();
     const double firstMs = msSince(start);
+    const double firstCpu = cpuMs() - startCpu;
     std::printf("modules:");
     for (const services::Module &m : services::modules())
         std::printf(" %s", m.name);
-    std::printf("\nload-time registration (first call)            %8.3f ms, heap kept %zu KB, peak RSS +%ld KB\n",
-                firstMs, (heapInUse() - heapBefore) / 1024, peakRssKb() - rssBefore);
+    std::printf("\nload-time registration (first call): %.3f ms wall, %.3f ms CPU, heap kept %zu KB, peak RSS +%ld KB\n",
+                firstMs, firstCpu, (heapInUse() - heapBefore) / 1024, peakRssKb() - rssBefore);
 
     // 2. Into fresh registries, repeated.
-    std::vector<double> samples;
+    std::vector<double> samples, cpuSamples;
     for (int i = 0; i < rounds; ++i) {
         soap::InvokableClassRegistry invokables;
         soap::RemotableTypeRegistry types;
         const Clock::time_point t = Clock::now();
+        const double c = cpuMs();
         for (const services::Module &m : services::modules())
             soap::registerModule(m.contract(), invokables, types);
         samples.push_back(msSince(t));
+        cpuSamples.push_back(cpuMs() - c);
     }
-    report("registration into fresh registries", samples);
+    report("registration into fresh registries (wall)", samples);
+    report("registration into fresh registries (CPU)", cpuSamples);
 
     // 3. XML.
     std::vector<std::unique_ptr<WSIntegracaoRavex::Viagem>> viagens;

@@ -1,10 +1,8 @@
-// Service-contract figures:
-//   1. registration of all seven service modules as at load, into fresh
-//      registries each round: time and heap growth;
-//   2. 10,000 CargaIntegracao records with all 269 fields assigned, written
-//      to one XML document and read back, beside Debian's python3-zeep doing
-//      the same from our WSDL (zeep_carga.py; skipped when zeep is missing).
-// Usage: transport_bench [rounds=50] [records=10000]
+// 10,000 CargaIntegracao records with all 269 fields assigned, written to one
+// XML document and read back, beside Debian's python3-zeep doing the same from
+// our WSDL (zeep_carga.py; skipped when zeep is missing). Registration at load
+// is measured by services_bench.
+// Usage: transport_bench [records=10000]
 #include <registration.h>
 #include <soap/envelope.h>
 #include <soap/wsdlwriter.h>
@@ -18,8 +16,6 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,29 +37,6 @@ double msSince(Clock::time_point start)
 double cpuMs()
 {
     return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void registration(int rounds)
-{
-    std::vector<double> times, kilobytes;
-    for (int r = 0; r < rounds; ++r) {
-        const std::size_t before = mallinfo2().uordblks;
-        auto invokables = std::make_unique<soap::InvokableClassRegistry>();
-        auto types = std::make_unique<soap::RemotableTypeRegistry>();
-        const auto start = Clock::now();
-        for (const services::Module &module : services::modules())
-            soap::registerModule(module.contract(), *invokables, *types);
-        times.push_back(msSince(start));
-        kilobytes.push_back(double(mallinfo2().uordblks - before) / 1024.0);
-    }
-    std::printf("registration, 7 modules         median %8.3f ms   min %8.3f   heap %8.1f KiB\n", median(times),
-                *std::min_element(times.begin(), times.end()), median(kilobytes));
 }
 
 // Every field assigned: texts, numbers, decimals, enumerations (their second
@@ -172,9 +145,7 @@ int records(int count, const QString &zeepScript)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 50;
-    const int count = argc > 2 ? std::atoi(argv[2]) : 10000;
-    registration(rounds);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
     services::registerModules();
     return records(count, QStringLiteral(NORDA_SOURCE_DIR "/bench/soaptransport/zeep_carga.py"));
 }

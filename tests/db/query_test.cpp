@@ -142,6 +142,35 @@ TEST_F(QueryTest, NumbersAreTheDecimalsTheyStandFor)
     }
 }
 
+// A sum of many amounts is the decimal sum, where adding binary fractions one
+// by one drifts into the 15th digit (0.1 added 100,000 times: 10000.0000000188).
+TEST_F(QueryTest, SumsOfManyAmountsAreExact)
+{
+    run({u"create table lancamentos (k integer, valor number(15,2), inteiro integer)"_s,
+         u"insert into lancamentos with recursive n(k) as (select 1 union all select k + 1 from n where k < 100000) "
+         u"select k, 0.1, k from n"_s});
+    db::Query q;
+    q.setSql(u"select sum(valor) total, sum(inteiro) inteiros, sum(valor * 7.77) produtos, "
+             u"sum(case when k > 99998 then 9223372036854775807 end) estouro from lancamentos where k <= 99998"_s);
+    q.open();
+    EXPECT_EQ(q.fieldByName(u"total"_s).asFloat(), 9999.8);
+    EXPECT_EQ(q.fieldByName(u"inteiros"_s).value(), QVariant(qint64(99998) * 99999 / 2));
+    EXPECT_EQ(q.fieldByName(u"produtos"_s).asFloat(), 77698.446);
+    EXPECT_TRUE(q.fieldByName(u"estouro"_s).isNull());
+
+    q.setSql(u"select sum(inteiro) from lancamentos where k > 99998 or inteiro = 1"_s);
+    q.open();
+    EXPECT_EQ(q.field(0).value(), QVariant(qint64(1 + 99999 + 100000)));
+    q.setSql(u"select sum(9223372036854775807) from lancamentos where k <= 2"_s);
+    EXPECT_THROW(q.open(), db::Error);
+
+    // as a window function too
+    q.setSql(u"select sum(valor) over (order by k rows between 2 preceding and current row) s "
+             u"from lancamentos where k <= 4 order by k"_s);
+    q.open();
+    EXPECT_EQ(column(q), (QStringList{u"0.1"_s, u"0.2"_s, u"0.3"_s, u"0.3"_s}));
+}
+
 TEST_F(QueryTest, DisplayTextUsesLocaleDecimalsAndShortDates)
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));

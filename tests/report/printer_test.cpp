@@ -6,9 +6,10 @@
 #include "report/layoutloader.h"
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPrintDialog>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -45,19 +46,28 @@ struct PaperCase {
     bool landscape;
     QSizeF size;          // mm, as oriented
     bool dialog;
+    bool documentsFolder;   // the user has one
 };
 
 TEST(Printer, GetsTheLayoutsPaperAndOrientation)
 {
     const PaperCase cases[] = {
-        {"A4 landscape, dialog to a file", "A4", true, {297, 210}, true},
-        {"A4 landscape, straight to a file", "A4", true, {297, 210}, false},
-        {"A4 portrait measured in mm, dialog to a file", "A4", false, {210.079, 296.863}, true},
+        {"A4 landscape, dialog to a file", "A4", true, {297, 210}, true, true},
+        {"A4 landscape, straight to a file", "A4", true, {297, 210}, false, true},
+        {"A4 portrait measured in mm, dialog to a file", "A4", false, {210.079, 296.863}, true, false},
     };
-    QTemporaryDir dir;
+    QTemporaryDir dir, home;
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", savedHome); });
     auto data = makeDemoData(2);
     for (const PaperCase &c : cases) {
         SCOPED_TRACE(c.name);
+        QDir documents(home.filePath(u"Documents"_s));
+        if (c.documentsFolder)
+            documents.mkpath(u"."_s);
+        else
+            documents.removeRecursively();
         report::Layout layout = report::loadLayout(demoLayoutPath());
         layout.page.paper = QString::fromUtf8(c.paper);
         layout.page.landscape = c.landscape;
@@ -81,8 +91,7 @@ TEST(Printer, GetsTheLayoutsPaperAndOrientation)
         ASSERT_TRUE(rep->print());
         EXPECT_EQ(driver.seen(), c.dialog);
         if (c.dialog) {
-            EXPECT_EQ(proposed, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                                    .filePath(u"Report.pdf"_s));
+            EXPECT_EQ(proposed, (c.documentsFolder ? documents : QDir(home.path())).filePath(u"Report.pdf"_s));
         }
 
         const PdfText text = readPdf(pdf);

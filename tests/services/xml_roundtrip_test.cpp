@@ -81,3 +81,34 @@ TEST(XmlRoundTrip, UnknownElementsAreSkipped)
 }
 
 } // namespace
+
+namespace {
+
+// Values as other toolkits write them (.NET: seven fraction digits, no zone).
+TEST(XmlReader, ValuesAsOtherToolkitsWriteThem)
+{
+    using soap::parseScalar;
+    const auto dateTime = [](const char16_t *text) {
+        const auto v = parseScalar(QStringView(text), soap::builtin::DateTime);
+        return v ? *v->get<QDateTime>() : QDateTime();
+    };
+    EXPECT_EQ(dateTime(u"2024-01-31T10:20:30.1234567-03:00"),
+              QDateTime(QDate(2024, 1, 31), QTime(13, 20, 30, 123), Qt::UTC));
+    EXPECT_EQ(dateTime(u"2024-01-31T10:20:30Z"), QDateTime(QDate(2024, 1, 31), QTime(10, 20, 30), Qt::UTC));
+    EXPECT_EQ(dateTime(u"2024-01-31T10:20:30"), QDateTime(QDate(2024, 1, 31), QTime(10, 20, 30)));
+    EXPECT_EQ(dateTime(u" 2024-01-31T10:20:30 "), QDateTime(QDate(2024, 1, 31), QTime(10, 20, 30)));
+    EXPECT_FALSE(parseScalar(u"31/01/2024", soap::builtin::DateTime));
+
+    EXPECT_EQ(parseScalar(u"+007.50", soap::builtin::Decimal)->get<soap::Decimal>()->toString(), u"7.5"_s);
+    EXPECT_EQ(parseScalar(u"-0.0", soap::builtin::Decimal)->get<soap::Decimal>()->toString(), u"0"_s);
+    EXPECT_EQ(parseScalar(u".5", soap::builtin::Decimal)->get<soap::Decimal>()->toString(), u"0.5"_s);
+    EXPECT_FALSE(parseScalar(u"1e3", soap::builtin::Decimal));
+    EXPECT_FALSE(parseScalar(u"-", soap::builtin::Decimal));
+    EXPECT_TRUE(*parseScalar(u"1", soap::builtin::Boolean)->get<bool>());
+    EXPECT_FALSE(*parseScalar(u"0", soap::builtin::Boolean)->get<bool>());
+    EXPECT_EQ(*parseScalar(u"-INF", soap::builtin::Double)->get<double>(), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(*parseScalar(u" 42 ", soap::builtin::Int32)->get<qint64>(), 42);
+    EXPECT_EQ(*parseScalar(u"  texto  ", soap::builtin::String)->get<QString>(), u"  texto  "_s);
+}
+
+} // namespace

@@ -14,6 +14,9 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QXmlStreamReader>
 
@@ -307,6 +310,48 @@ TEST_F(SoapClientTest, ServicesToolCallsAnOperationAndPrintsTheResult)
     EXPECT_EQ(bad.exitCode(), 2);
     EXPECT_TRUE(bad.readAllStandardError().contains("protocoloCarga"));
     EXPECT_EQ(server.requests().size(), before);
+}
+
+// HTTPS: a certificate the system does not trust is refused; the same
+// service is reached once the caller trusts its authority.
+TEST_F(SoapClientTest, HttpsPeersAreVerified)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "Qt has no TLS backend here";
+    QTemporaryDir dir;
+    const QString key = dir.filePath(QStringLiteral("key.pem")), cert = dir.filePath(QStringLiteral("cert.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                   QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert,
+                   QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+        GTEST_SKIP() << "openssl could not make a test certificate";
+    QFile keyFile(key), certFile(cert);
+    ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly) && certFile.open(QIODevice::ReadOnly));
+    const QSslCertificate certificate(&certFile, QSsl::Pem);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(certificate);
+    tls.setPrivateKey(QSslKey(&keyFile, QSsl::Rsa));
+
+    SoapTestServer server(tls);
+    const auto operation = soap::OperationBinding::resolve(QStringLiteral("ICargas"), QStringLiteral("LiberarEmissaoSemNFe"));
+    server.setHandler([&](const SoapTestServer::Request &) {
+        auto result = std::make_unique<WSCargas::RetornoOfboolean2>();
+        result->setStatus(true);
+        return SoapTestServer::httpAnswer(200, soap::writeResponse(operation, soap::Value(std::move(result))));
+    });
+    soap::Client client(server.url());
+    client.setTimeout(std::chrono::milliseconds(20000));
+    EXPECT_THROW(client.call(operation, {}), soap::TransportError);
+    EXPECT_TRUE(server.requests().empty());
+
+    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+    trusting.addCaCertificate(certificate);
+    client.setSslConfiguration(trusting);
+    const soap::Value value = client.call(operation, {});
+    EXPECT_TRUE(static_cast<const WSCargas::RetornoOfboolean2 &>(**value.get<soap::RecordPtr>()).Status());
 }
 
 } // namespace

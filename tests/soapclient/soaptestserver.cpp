@@ -1,13 +1,28 @@
 #include "soaptestserver.h"
 
+#include <QSslServer>
 #include <QTcpSocket>
 
-SoapTestServer::SoapTestServer()
+SoapTestServer::SoapTestServer() : m_server(std::make_unique<QTcpServer>())
 {
-    if (!m_server.listen(QHostAddress::LocalHost, 0))
+    listen();
+}
+
+SoapTestServer::SoapTestServer(const QSslConfiguration &tls) : m_tls(true)
+{
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(tls);
+    m_server = std::move(server);
+    listen();
+}
+
+void SoapTestServer::listen()
+{
+    if (!m_server->listen(QHostAddress::LocalHost, 0))
         qFatal("the test server cannot listen on 127.0.0.1");
-    connect(&m_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+    // Emitted once a connection is ready (after the TLS handshake for HTTPS).
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (QTcpSocket *socket = m_server->nextPendingConnection()) {
             socket->setParent(this);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -17,7 +32,9 @@ SoapTestServer::SoapTestServer()
 
 QUrl SoapTestServer::url() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/service").arg(m_server.serverPort()));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2/service")
+                    .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
+                    .arg(m_server->serverPort()));
 }
 
 QByteArray SoapTestServer::httpAnswer(int status, const QByteArray &body, const QByteArray &contentType)

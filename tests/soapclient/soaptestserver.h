@@ -6,10 +6,12 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,6 +27,8 @@ public:
     using Handler = std::function<std::optional<QByteArray>(const Request &)>;
 
     SoapTestServer();
+    // HTTPS with the configuration's certificate and key.
+    explicit SoapTestServer(const QSslConfiguration &tls);
     QUrl url() const;
     void setHandler(Handler handler) { m_handler = std::move(handler); }
     const std::vector<Request> &requests() const { return m_requests; }
@@ -35,7 +39,10 @@ public:
 private:
     void serve(QTcpSocket *socket);
 
-    QTcpServer m_server;
+    void listen();
+
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_tls = false;
     Handler m_handler;
     std::vector<Request> m_requests;
 };

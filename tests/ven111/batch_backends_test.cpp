@@ -77,9 +77,9 @@ TEST_F(BatchOnBothBackends, ReportIsIdenticalRowForRowAndTotalForTotal)
         const Outputs fromServer = report(server.path(), QStringLiteral("postgresql%1").arg(n), filters);
         ++n;
         ASSERT_GT(fromFile.rows.count('\n'), 1) << "the case shows no rows";
-        EXPECT_EQ(fromServer.rows, fromFile.rows);
-        EXPECT_EQ(fromServer.summary, fromFile.summary);
-        EXPECT_EQ(fromServer.pdfText, fromFile.pdfText);
+        EXPECT_EQ(fromServer.rows.toStdString(), fromFile.rows.toStdString());
+        EXPECT_EQ(fromServer.summary.toStdString(), fromFile.summary.toStdString());
+        EXPECT_EQ(fromServer.pdfText.toStdString(), fromFile.pdfText.toStdString());
     }
 }
 

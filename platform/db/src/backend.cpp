@@ -1,9 +1,21 @@
 #include "backend.h"
 #include "db/error.h"
+#include <charconv>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace db {
+
+double decimalNumber(double value)
+{
+    if (!std::isfinite(value) || (std::trunc(value) == value && std::abs(value) < 1e15))
+        return value;   // whole numbers are exact
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15).ptr;
+    std::from_chars(buffer, end, value);
+    return value;
+}
 
 Error noResultSet()
 {

@@ -51,6 +51,12 @@ public:
     virtual int run(const sql::Translation &translation, const std::vector<Param> *params) = 0;
 };
 
+// A database number is a decimal of at most 15 significant digits, on every
+// backend: SQLite's binary arithmetic (sums, products) adds noise beyond them
+// (354911.21 summed reads 354911.2100000001), PostgreSQL's numeric division
+// carries 20 digits; no export or report should show either.
+double decimalNumber(double value);
+
 // The error for a statement opened as a query that returns no rows.
 Error noResultSet();
 

@@ -92,7 +92,7 @@ QVariant value(const PGresult *r, int row, int column, const Column &info, Oid t
             return qint64(text[0] == 't' ? 1 : 0);
         return QByteArray::fromRawData(text, length).toLongLong();
     case FieldType::Float:
-        return QByteArray::fromRawData(text, length).toDouble();
+        return decimalNumber(QByteArray::fromRawData(text, length).toDouble());
     case FieldType::DateTime:
         return timestampValue(text, length);
     case FieldType::Blob:

@@ -2,11 +2,11 @@
 #include "date_text.h"
 #include "db/error.h"
 #include "db/number_cast.h"
+#include "decimal_sum.h"
 #include "oracle_functions.h"
 #include "sqlite_errors.h"
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <charconv>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -52,19 +52,6 @@ void preferWriteAheadLog(sqlite3 *db, qint64 fileSize)
 }
 
 // ---- values ---------------------------------------------------------------
-
-// A database number is a decimal of at most 15 significant digits; SQLite's
-// binary arithmetic (sums, products) adds noise beyond them (354911.21 summed
-// reads 354911.2100000001), which no export or report should show.
-double decimalNumber(double value)
-{
-    if (!std::isfinite(value) || (std::trunc(value) == value && std::abs(value) < 1e15))
-        return value;   // whole numbers are exact
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15).ptr;
-    std::from_chars(buffer, end, value);
-    return value;
-}
 
 QVariant rawValue(sqlite3_stmt *s, int column)
 {
@@ -354,6 +341,8 @@ SqliteBackend::SqliteBackend(const QString &file, const QString *user, bool crea
     const LockWaitScope lockWait(m_lockWait);
     sqlite3_busy_handler(m_db, waitForLock, &m_lockWait);
     rc = oracle::registerFunctions(m_db, user);
+    if (rc == SQLITE_OK)
+        rc = oracle::registerDecimalSum(m_db);
     static const char *const setup =
         "PRAGMA case_sensitive_like=ON;"
         "PRAGMA foreign_keys=ON;"

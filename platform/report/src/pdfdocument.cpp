@@ -1,12 +1,9 @@
 #include "pdfdocument.h"
 #include "pdfsyntax.h"
-#include "report/error.h"
 #include <QIODevice>
 #include <libdeflate.h>
 
 namespace report::pdf {
-
-using namespace Qt::StringLiterals;
 
 namespace {
 // Report pages through libdeflate at level 1: about twice zlib's speed at its
@@ -15,7 +12,7 @@ namespace {
 constexpr int kDeflateLevel = 1;
 } // namespace
 
-Document::Document(QIODevice &out, const QString &fileName) : m_out(out), m_fileName(fileName), m_offsets(1, 0)
+Document::Document(QIODevice &out) : m_out(out), m_offsets(1, 0)
 {
     m_deflate = libdeflate_alloc_compressor(kDeflateLevel);
     if (!m_deflate)
@@ -37,7 +34,7 @@ int Document::reserve()
 void Document::write(std::string_view bytes)
 {
     if (m_out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
-        throw Error(u"The PDF file \"%1\" cannot be written: %2"_s.arg(m_fileName, m_out.errorString()));
+        throw WriteFailed();
     m_offset += bytes.size();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include <QString>
+#include <QtGlobal>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +14,11 @@ namespace report::pdf {
 // for the cross-reference table written at the end.
 class Document {
 public:
-    Document(QIODevice &out, const QString &fileName);   // writes the header; the name is for errors
+    // Thrown when the device takes a write only in part (a full disk); the
+    // device's owner knows and tells why.
+    struct WriteFailed {};
+
+    explicit Document(QIODevice &out);   // writes the header
     ~Document();
     Document(const Document &) = delete;
     Document &operator=(const Document &) = delete;
@@ -31,7 +35,6 @@ private:
     void beginObject(int number);
 
     QIODevice &m_out;
-    QString m_fileName;
     quint64 m_offset = 0;
     std::vector<quint64> m_offsets;   // by object number; 0: not written yet
     std::string m_buffer;

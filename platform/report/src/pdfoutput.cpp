@@ -23,10 +23,14 @@ void writePdf(Report &report, const QString &path)
         // Beside the final name until complete: a failure, a full disk or a
         // killed process never leaves half a document or loses the previous one.
         files::AtomicFile file(path);
-        PdfWriter writer(file.device(), path,
-                         {report.layout().documentName, u"norda report"_s, QDateTime::currentDateTime()});
-        streamPages(report, passes, 1, pageCount, [&](const Page &page) { writer.addPage(page, pageCount); });
-        writer.finish();
+        try {
+            PdfWriter writer(file.device(), {report.layout().documentName, u"norda report"_s,
+                                             QDateTime::currentDateTime()});
+            streamPages(report, passes, 1, pageCount, [&](const Page &page) { writer.addPage(page, pageCount); });
+            writer.finish();
+        } catch (const pdf::Document::WriteFailed &) {
+            // commit() below refuses the file and says why
+        }
         file.commit();
     } catch (const files::WriteError &error) {
         throw Error(u"The PDF file \"%1\" cannot be written: %2"_s.arg(error.path(), error.reason()));

@@ -24,8 +24,7 @@ void appendUnits(std::string &out, double pt)
 }
 } // namespace
 
-PdfWriter::PdfWriter(QIODevice &out, const QString &fileName, const Info &info)
-    : m_document(out, fileName), m_info(info)
+PdfWriter::PdfWriter(QIODevice &out, const Info &info) : m_document(out), m_info(info)
 {
     m_catalog = m_document.reserve();
     m_pageTree = m_document.reserve();

@@ -29,7 +29,8 @@ public:
         QString creator;
         QDateTime created;
     };
-    PdfWriter(QIODevice &out, const QString &fileName, const Info &info);   // the name is for errors
+    // Throws pdf::Document::WriteFailed when out does not take a write.
+    PdfWriter(QIODevice &out, const Info &info);
     ~PdfWriter();
 
     void addPage(const Page &page, int pageCount);

@@ -53,13 +53,14 @@ QPageLayout printerLayout(const PageSetup &setup)
 }
 
 // What the print dialog proposes for printing to a file: the layout's file
-// name in the user's documents folder.
+// name in the user's documents folder (the home folder where there is none).
 QString proposedFileName(const Layout &layout)
 {
     const QString name = layout.defaultFileName.isEmpty() ? layout.documentName + u".pdf"_s : layout.defaultFileName;
     if (QDir::isAbsolutePath(name))
         return name;
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
+    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    return (documents.exists() ? documents : QDir::home()).filePath(name);
 }
 
 } // namespace

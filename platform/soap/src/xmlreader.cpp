@@ -8,6 +8,7 @@
 #include <QXmlStreamWriter>
 
 #include <limits>
+#include <unordered_map>
 
 namespace soap {
 
@@ -116,13 +117,14 @@ struct XmlReader::Cache {
         std::vector<QString> itemNames;  // array fields: registered item element name or empty
         int elementRefField = -1;        // an element-reference XML field takes unknown elements
     };
-    QHash<const TypeInfo *, ClassXml> classes;
+    // Node-based: a reference to an entry stays valid while nested classes are added.
+    std::unordered_map<const TypeInfo *, ClassXml> classes;
 
     const ClassXml &of(const TypeInfo &type, const RemotableTypeRegistry &types)
     {
         auto it = classes.find(&type);
         if (it != classes.end())
-            return *it;
+            return it->second;
         ClassXml xml;
         for (int i = 0; i < type.fieldCount; ++i) {
             const FieldInfo &field = type.fields[i];
@@ -133,7 +135,7 @@ struct XmlReader::Cache {
             if (field.type->kind == Kind::XmlFragment && (field.options & xoElementRef))
                 xml.elementRefField = i;
         }
-        return *classes.insert(&type, std::move(xml));
+        return classes.emplace(&type, std::move(xml)).first->second;
     }
 };
 

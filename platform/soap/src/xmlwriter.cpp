@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <unordered_map>
 
 namespace soap {
 
@@ -77,8 +78,9 @@ struct XmlWriter::ClassXml {
     std::vector<QString> itemNamespaces;  // array fields: the array type's namespace
 };
 
+// Node-based: a reference to an entry stays valid while nested classes are added.
 struct XmlWriter::Cache {
-    QHash<const TypeInfo *, ClassXml> classes;
+    std::unordered_map<const TypeInfo *, ClassXml> classes;
 };
 
 XmlWriter::XmlWriter(QXmlStreamWriter &out, const RemotableTypeRegistry &types)
@@ -90,7 +92,7 @@ const XmlWriter::ClassXml &XmlWriter::classXml(const TypeInfo &type)
 {
     auto it = m_cache->classes.find(&type);
     if (it != m_cache->classes.end())
-        return *it;
+        return it->second;
     const std::optional<TypeRecord> record = m_types.record(type);
     if (!record)
         throw XmlError(QStringLiteral("the class %1 is not registered").arg(QString::fromUtf8(type.name)));
@@ -110,7 +112,7 @@ const XmlWriter::ClassXml &XmlWriter::classXml(const TypeInfo &type)
         xml.itemNames.push_back(itemName);
         xml.itemNamespaces.push_back(itemNamespace);
     }
-    return *m_cache->classes.insert(&type, std::move(xml));
+    return m_cache->classes.emplace(&type, std::move(xml)).first->second;
 }
 
 void XmlWriter::writeNil(const QString &namespaceUri, const QString &name)
