@@ -21,6 +21,9 @@ if(NORDA_FUZZ)
 endif()
 
 set(NORDA_FUZZ_CORPORA ${CMAKE_CURRENT_LIST_DIR}/../tests/fuzz/corpus)
+# The targets this configuration builds, one a line, for tests/fuzz/run.sh.
+set(NORDA_FUZZ_TARGET_LIST ${CMAKE_BINARY_DIR}/fuzz/targets.txt)
+file(WRITE ${NORDA_FUZZ_TARGET_LIST} "")
 
 function(norda_add_fuzz_target name)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
@@ -36,5 +39,5 @@ function(norda_add_fuzz_target name)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime"
       TIMEOUT 600)
   endif()
-  set_property(GLOBAL APPEND PROPERTY NORDA_FUZZ_TARGETS ${name})
+  file(APPEND ${NORDA_FUZZ_TARGET_LIST} "${name}\n")
 endfunction()

@@ -8,11 +8,13 @@
 #include <db/database.h>
 #include <db/query.h>
 #include <ui/application.h>
+#include <ui/controltexts.h>
 #include <ui/languagedispatcher.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -55,6 +57,8 @@ TDataModule_Library::~TDataModule_Library()
 {
     if (DataModule_Library == this)
         DataModule_Library = nullptr;
+    if (cxLocalizer->active())
+        ui::clearControlTextSource();
 }
 
 void TDataModule_Library::SetEmpresa(double codigoEmpresa)
@@ -85,6 +89,11 @@ void TDataModule_Library::DataModuleCreate()
     cxLocalizer->loadFromFile(path);
     cxLocalizer->setLanguageIndex(1);
     cxLocalizer->setActive(true);
+    // The grids, date edits and message boxes take their texts from it.
+    ui::setControlTextSource([localizer = QPointer<data::Localizer>(cxLocalizer)](const QString &identifier,
+                                                                                    const QString &builtIn) {
+        return localizer ? localizer->text(identifier, builtIn) : builtIn;
+    });
 }
 
 QString TDataModule_Library::hostExecutableFolder()

@@ -56,6 +56,13 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
 
     for (const ZoomChoice &choice : zoomChoices)
         AdrockComboBox1->addItem(QString::fromUtf16(choice.text));
+    // The list shows its longest item whole, whatever the font; its panel grows with it.
+    AdrockComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    if (const int grow = AdrockComboBox1->sizeHint().width() - AdrockComboBox1->width(); grow > 0) {
+        for (QWidget *widget : {static_cast<QWidget *>(AdrockComboBox1), static_cast<QWidget *>(Label3),
+                                static_cast<QWidget *>(Panel3)})
+            widget->resize(widget->width() + grow, widget->height());
+    }
     ppViewer1->setZoomMode(report::Viewer::ZoomMode::PageWidth);
 
     PopupMenu1 = new QMenu(this);

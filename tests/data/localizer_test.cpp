@@ -2,12 +2,17 @@
 #include <data/localizer.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QPushButton>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <ui/controltexts.h>
+#include <ui/dateedit.h>
+#include <ui/messagebox.h>
 
 using namespace Qt::StringLiterals;
 
@@ -89,3 +94,30 @@ TEST_F(LocalizerFile, UnreadableFileIsReportedAndStartUpGoesOn)
 }
 
 } // namespace
+
+// The file's texts reach the controls: the date edit's calendar buttons and
+// message, the message boxes' buttons; what it lacks keeps the built-in text,
+// and without the module every text is built in again.
+TEST_F(LocalizerFile, ControlsTakeTheirTextsFromTheFile)
+{
+    writeFile(iniPath(), "[English]\n"
+                         "[Português]\n"
+                         "date.today=Dia de hoje\n"
+                         "date.invalid=Esta data não existe: %1\n"
+                         "dialog.ok=Certo\n");
+    {
+        TDataModule_Library module(nullptr, dir.path());
+        ui::DateEdit edit;
+        edit.showCalendar();
+        EXPECT_EQ(edit.calendar()->parentWidget()->findChild<QPushButton *>(u"calendarToday"_s)->text(),
+                  u"Dia de hoje"_s);
+        EXPECT_EQ(edit.calendar()->parentWidget()->findChild<QPushButton *>(u"calendarClear"_s)->text(),
+                  u"Limpar"_s);
+        EXPECT_EQ(ui::controlText(u"date.invalid"_s, u"-"_s).arg(u"31/02/2026"_s),
+                  u"Esta data não existe: 31/02/2026"_s);
+        EXPECT_EQ(ui::MessageBox::caption(u"ok"_s), u"Certo"_s);
+        EXPECT_EQ(ui::MessageBox::caption(u"no"_s), u"&No"_s);
+    }
+    EXPECT_EQ(ui::MessageBox::caption(u"ok"_s), u"OK"_s);
+    EXPECT_EQ(ui::controlText(u"date.today"_s, u"Hoje"_s), u"Hoje"_s);
+}

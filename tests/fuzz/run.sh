@@ -20,7 +20,7 @@ build=build-fuzz
 cmake -S . -B "$build" -DNORDA_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  mapfile -t targets < <(sed -n 's/^norda_add_fuzz_target(\([A-Za-z0-9_]*\).*/\1/p' tests/fuzz/CMakeLists.txt)
+  mapfile -t targets < "$build/fuzz/targets.txt"   # what this configuration builds
 fi
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 

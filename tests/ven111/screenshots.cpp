@@ -1,16 +1,19 @@
-// Not a test: saves pictures of the filter window and of the preview's first
-// page on the seeded demo data, for looking at them.
+// Not a test: saves pictures of the filter window, its calendar, the agent
+// lookup, the export window and the preview's first page on the seeded demo
+// data, for looking at them.
 //   ven111_screenshots [folder]   (default /tmp/screens)
 #include "testsupport/host_database.h"
 
 #include "db/connection.h"
 #include "lookup/tf_pesquisaglobal5.h"
 #include "reportframe/tf_preview.h"
+#include "reportframe/tf_relatorioexportar.h"
 #include "ui/application.h"
-#include "ven111/date_edit.h"
+#include "ui/dateedit.h"
 #include "ven111/tf_rcomissoesfaturamentoliquidacao.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDir>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +42,34 @@ int main(int argc, char *argv[])
     QTest::qWait(50);
     window.grab().save(folder + u"/ven111_window.png"_s);
 
+    // The date field's calendar, dropped down.
+    window.edtDataFatFim->showCalendar();
+    QTest::qWait(50);
+    window.edtDataFatFim->calendar()->parentWidget()->grab().save(folder + u"/ven111_calendar.png"_s);
+    window.edtDataFatFim->calendar()->parentWidget()->hide();
+
+    // The agent lookup (F3 in the agent field), with its columns fitted.
+    QTimer lookupPoll;
+    lookupPoll.setInterval(50);
+    QObject::connect(&lookupPoll, &QTimer::timeout, [&] {
+        auto *lookup = qobject_cast<TF_PesquisaGlobal5 *>(QApplication::activeModalWidget());
+        if (!lookup)
+            return;
+        lookupPoll.stop();
+        QTest::qWait(100);
+        lookup->grab().save(folder + u"/ven111_agent_lookup.png"_s);
+        lookup->reject();
+    });
+    lookupPoll.start();
+    window.edtRep->setFocus();
+    QTest::keyClick(window.edtRep, Qt::Key_F3);
+
+    TF_RelatorioExportar exportWindow;
+    exportWindow.show();
+    (void)QTest::qWaitForWindowExposed(&exportWindow);
+    exportWindow.grab().save(folder + u"/export_window.png"_s);
+    exportWindow.close();
+
     QTimer poll;
     poll.setInterval(50);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -54,6 +85,6 @@ int main(int argc, char *argv[])
     poll.start();
     QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
     delete F_PesquisaGlobal5;
-    std::printf("%s/ven111_window.png\n%s/ven111_preview.png\n", qPrintable(folder), qPrintable(folder));
+    std::printf("%s\n", qPrintable(folder));
     return 0;
 }

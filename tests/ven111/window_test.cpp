@@ -8,13 +8,16 @@
 #include "lookup/tf_pesquisaglobal5.h"
 #include "reportframe/tf_preview.h"
 #include "ui/application.h"
-#include "ven111/date_edit.h"
+#include "ui/dateedit.h"
 #include "ven111/tf_rcomissoesfaturamentoliquidacao.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -329,4 +332,60 @@ TEST_F(Ven111Window, LookupColumnsFitTheirContents)
         EXPECT_GT(checkedCells, 2);
         reactivate();
     }
+}
+
+// A date that does not exist is refused when the field is left, with a
+// message and the focus back, also when the click on "Visualiza" takes the
+// focus away: the report then does not start, and no "missing date" follows.
+TEST_F(Ven111Window, ImpossibleDateIsRefusedWhenTheFieldIsLeft)
+{
+    setPeriod(ven111test::periodStart(), ven111test::periodEnd());
+    const QString refused = u"Data inválida: 31/02/2026"_s;
+    ui::DateEdit *from = window->edtDataFatIni;
+    from->setFocus();
+    from->selectAll();
+    QTest::keyClicks(from, u"31022026"_s);
+    EXPECT_EQ(runWithModals([&] { window->mmEquipe->setFocus(); }), QStringList{refused});
+    reactivate();
+    EXPECT_TRUE(from->hasFocus());
+
+    EXPECT_EQ(clickPreview(), QStringList{refused});
+    EXPECT_TRUE(from->hasFocus());
+    EXPECT_FALSE(window->relatorio().queries().Q_Relatorio().active());
+
+    // Half typed is no date either; an empty field is left in peace.
+    from->setText(u"12/03/20"_s);
+    EXPECT_EQ(runWithModals([&] { window->mmEquipe->setFocus(); }), QStringList{u"Data inválida: 12/03/20"_s});
+    reactivate();
+    from->clearDate();
+    EXPECT_EQ(runWithModals([&] { window->mmEquipe->setFocus(); }), QStringList());
+}
+
+// The date fields drop down a calendar (its button, F4 or Alt+Down) whose
+// chosen day, "Hoje" or "Limpar" fill the field.
+TEST_F(Ven111Window, DateFieldsDropDownACalendar)
+{
+    ui::DateEdit *to = window->edtDataFatFim;
+    to->setDate(QDate(2026, 2, 10));
+    to->setFocus();
+    QTest::keyClick(to, Qt::Key_F4);
+    QCalendarWidget *calendar = to->calendar();
+    ASSERT_NE(calendar, nullptr);
+    QWidget *popup = calendar->parentWidget();
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(calendar->selectedDate(), QDate(2026, 2, 10));
+    calendar->setSelectedDate(QDate(2026, 2, 27));
+    Q_EMIT calendar->activated(calendar->selectedDate());
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(to->text(), u"27/02/2026"_s);
+
+    QTest::keyClick(to, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(popup->isVisible());
+    popup->findChild<QPushButton *>(u"calendarToday"_s)->click();
+    EXPECT_EQ(to->date(), QDate::currentDate());
+    to->findChild<QAction *>(u"calendarButton"_s)->trigger();
+    ASSERT_TRUE(popup->isVisible());
+    popup->findChild<QPushButton *>(u"calendarClear"_s)->click();
+    EXPECT_TRUE(to->isBlank());
+    EXPECT_FALSE(to->date().isValid());
 }

@@ -6,15 +6,16 @@
 
 namespace data {
 
-// Texts of the grid and date-edit controls in the user's language, read from
-// the localiser file "traducaodevexpress.ini" next to the host's executable.
+// Texts of the date-edit and message-box controls in the user's language,
+// read from the localiser file "traducaodevexpress.ini" next to the host's
+// executable. Once active, the data module makes it ui::controlText's source.
 //
 // File format (UTF-8, INI-like):
 //   ; comment            lines starting with ';' or '#' and blank lines are ignored
 //   [Português]          a section per language, in the file's order (index 0, 1, ...)
-//   grid.noData=Sem dados para exibir
-//                        identifier of a control text, '=', the text; "\n" in the
-//                        text stands for a line break
+//   date.today=Hoje      identifier of a control text, '=', the text; "\n" in the
+//                        text stands for a line break (the identifiers the
+//                        controls ask for: ui/controltexts.h)
 // Keys before the first section, or lines that are neither a section, a
 // comment nor "identifier=text", make the file unreadable.
 class Localizer : public QObject {

@@ -97,11 +97,13 @@ std::optional<Value> parseScalar(QStringView raw, const TypeInfo &type)
         auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         return decoded ? std::optional<Value>(Value(*decoded)) : std::nullopt;
     }
-    case Kind::Enumeration:
+    case Kind::Enumeration: {
+        const QByteArray name = text.toUtf8();  // members are UTF-8 constants
         for (int i = 0; i < type.memberCount; ++i)
-            if (text == QString::fromUtf8(type.members[i]))
+            if (name == type.members[i])
                 return Value(qint64(i));
         return std::nullopt;
+    }
     case Kind::Array:
     case Kind::Record:
         break;
@@ -299,9 +301,11 @@ Value XmlReader::readValue(const TypeInfo &type, const QString &propertyItemName
     }
     default: {
         const QString name = m_in.name().toString();
-        const QString text = m_in.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+        QString text = m_in.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         if (m_in.hasError())
             fail(QStringLiteral("element %1: %2").arg(name, m_in.errorString()));
+        if (type.kind == Kind::String || type.kind == Kind::Variant)
+            return Value(std::move(text));  // as it came, without a copy
         std::optional<Value> value = parseScalar(text, type);
         if (!value)
             throw XmlError(QStringLiteral("element %1: '%2' is not a valid %3 (line %4)")

@@ -1,7 +1,9 @@
 #include "ui/application.h"
 
+#include "ui/languagedispatcher.h"
 #include "ui/lockwaitcursor.h"
 #include "ui/messagebox.h"
+#include "ui/qttranslations.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -34,6 +36,7 @@ void Application::ensureGuiApplication()
     static char *argv[] = {name, nullptr};
     new QApplication(argc, argv);
     m_ownsGuiApplication = true;
+    followQtTranslations(LanguageDispatcher::instance().activeLanguage());
 }
 
 void Application::shutdown()

@@ -22,25 +22,33 @@ std::exception_ptr *s_captured = nullptr;
 
 class ExitHandler : public QObject {
 public:
-    ExitHandler(QWidget *control, std::function<void()> handler)
-        : QObject(control), m_handler(std::move(handler))
+    explicit ExitHandler(QWidget *control) : QObject(control)
     {
         setObjectName(QString::fromLatin1(handlerName));
         if (!control->property(ownExitProperty).toBool())
             control->installEventFilter(this);
     }
 
+    std::function<void()> check;     // the control's own validation, first
+    std::function<void()> handler;   // the window's exit handler
+
     void run(QWidget *control)
     {
+        const auto steps = [this] {
+            if (check)
+                check();
+            if (handler)
+                handler();
+        };
         if (s_captured) {
             try {
-                m_handler();
+                steps();
             } catch (...) {
                 *s_captured = std::current_exception();
             }
             return;
         }
-        guarded(control, m_handler);
+        guarded(control, steps);
     }
 
 protected:
@@ -55,8 +63,6 @@ protected:
         return false;
     }
 
-private:
-    std::function<void()> m_handler;
 };
 
 ExitHandler *exitHandlerOf(QWidget *control)
@@ -65,12 +71,22 @@ ExitHandler *exitHandlerOf(QWidget *control)
                                              Qt::FindDirectChildrenOnly);
 }
 
+ExitHandler &ensureExitHandler(QWidget *control)
+{
+    ExitHandler *existing = exitHandlerOf(control);
+    return existing ? *existing : *new ExitHandler(control);
+}
+
 } // namespace
 
 void setExitHandler(QWidget *control, std::function<void()> handler)
 {
-    delete exitHandlerOf(control);
-    new ExitHandler(control, std::move(handler));
+    ensureExitHandler(control).handler = std::move(handler);
+}
+
+void setExitCheck(QWidget *control, std::function<void()> check)
+{
+    ensureExitHandler(control).check = std::move(check);
 }
 
 void setRaisesOwnExitEvent(QWidget *control)

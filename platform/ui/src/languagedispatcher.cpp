@@ -1,5 +1,7 @@
 #include "ui/languagedispatcher.h"
 
+#include "ui/qttranslations.h"
+
 namespace ui {
 
 LanguageDispatcher &LanguageDispatcher::instance()
@@ -32,6 +34,7 @@ void LanguageDispatcher::setActiveLanguage(int language)
     if (language == m_active)
         return;
     m_active = language;
+    followQtTranslations(language);
     Q_EMIT languageChanged(language);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/messagebox.h"
 
+#include "ui/controltexts.h"
 #include "ui/languagedispatcher.h"
 #include "ui/texttable.h"
 
@@ -62,7 +63,8 @@ QString MessageBox::caption(const QString &item)
     if (LanguageDispatcher::languageKey(language).isEmpty())
         language = LanguageDispatcher::Portuguese;
     const TextTable::Entry *entry = captions().find(item, QString());
-    return entry ? entry->text(language) : QString();
+    // A translation file may give the control texts its own words.
+    return controlText(u"dialog."_s + item, entry ? entry->text(language) : QString());
 }
 
 void MessageBox::information(QWidget *parent, const QString &text)

@@ -28,6 +28,8 @@ public:
     // shutdown() destroys only what it created).
     void ensureGuiApplication();
     void shutdown();
+    // True when ensureGuiApplication() made the process's QApplication.
+    bool ownsGuiApplication() const { return m_ownsGuiApplication; }
 
     // The parent of the library's top-level windows (hidden).
     QWidget *mainWindow();

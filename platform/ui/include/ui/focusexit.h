@@ -14,6 +14,11 @@ namespace ui {
 // instead, so that a failed validation stops the action that asked for it.
 void setExitHandler(QWidget *control, std::function<void()> handler);
 
+// The control's own check of its value (a date that exists), run on the same
+// exit before the exit handler; it ends the exit with an exception (after its
+// message, the silent abort) when the value is refused.
+void setExitCheck(QWidget *control, std::function<void()> check);
+
 // A control that decides itself when its exit event happens (a numeric edit
 // that first checks its range) marks itself with this and calls
 // raiseExitEvent() instead of having its focus-out watched.
