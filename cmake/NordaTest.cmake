@@ -11,3 +11,10 @@ function(norda_add_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime;NORDA_BUILD_DIR=${CMAKE_BINARY_DIR};NORDA_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     TIMEOUT 600)
 endfunction()
+
+# norda_test_uses_postgres(<name>): the test runs (also) on the test run's
+# private PostgreSQL server; testsupport::postgresServer() finds it.
+function(norda_test_uses_postgres name)
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "NORDA_TEST_POSTGRES=${CMAKE_BINARY_DIR}/pg-cluster/connection")
+  set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED postgres)
+endfunction()

@@ -12,8 +12,11 @@ extern "C" {
    No C++ exception ever crosses these functions. */
 typedef struct nordadb_handle nordadb_handle;
 
-/* Opens a connection in the process's default session. driver: "sqlite";
-   connect_string: the database file; user: the database user name.
+/* Opens a connection in the process's default session. driver: "sqlite"
+   (connect_string: the database file; user: the database user name),
+   "postgresql" (connect_string: a libpq connection string or postgresql://
+   URI; user: the login when the string names none), or NULL to choose by
+   the connect string.
    Returns NULL on failure (read the reason with nordadb_last_error(NULL)). */
 NORDADB_EXPORT nordadb_handle *nordadb_open(const char *driver, const char *connect_string,
                                             const char *user);

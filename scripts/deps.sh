@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ make ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n libgl-dev
-  libsqlite3-dev libxlsxwriter-dev libgtest-dev googletest
+  libsqlite3-dev libpq-dev postgresql-15 libxlsxwriter-dev libgtest-dev googletest
   libharfbuzz-dev libdeflate-dev fonts-dejavu-core
   fonts-liberation poppler-utils libpoppler-qt6-dev qpdf
   xvfb xauth libxml2-utils libxml2-dev python3

@@ -41,7 +41,7 @@ QString required(const QCommandLineParser &parser, const QString &option)
 QString usageText()
 {
     return QStringLiteral(
-        "Uso: ven111-report --db ARQUIVO --user USUARIO --empresa N --de DD/MM/AAAA --ate DD/MM/AAAA\n"
+        "Uso: ven111-report --db ARQUIVO|CONEXAO --user USUARIO --empresa N --de DD/MM/AAAA --ate DD/MM/AAAA\n"
         "                   [--agente N] [--equipes 10,20,...]\n"
         "                   [--pdf ARQUIVO] [--xlsx ARQUIVO] [--csv ARQUIVO] [--resumo-csv ARQUIVO]\n");
 }

@@ -7,7 +7,7 @@
 
 // The command line of ven111-report.
 struct BatchArguments {
-    QString database;          // database file
+    QString database;          // database file, or a PostgreSQL connection string or URI
     QString user;              // database user of the session
     ven111::Filters filters;
     QString pdf, xlsx, csv, summaryCsv;   // outputs; empty: not written

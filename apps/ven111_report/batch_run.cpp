@@ -4,7 +4,9 @@
 #include "report_workbook.h"
 
 #include "data/datamodule_library.h"
+#include "db/connection.h"
 #include "db/database.h"
+#include "db/session.h"
 #include "files/samefile.h"
 #include "ven111/commission_report.h"
 
@@ -63,7 +65,9 @@ void refuseOutputsOnTheDatabase(const BatchArguments &arguments)
 void runBatch(const BatchArguments &arguments)
 {
     Progress progress;
-    if (!QFileInfo(arguments.database).isFile())
+    const QString driver = db::driverForConnectString(arguments.database);
+    const bool server = driver == QStringLiteral("postgresql");
+    if (!server && !QFileInfo(arguments.database).isFile())
         throw std::runtime_error(QStringLiteral("Banco de dados não encontrado: %1").arg(arguments.database).toStdString());
 
     refuseOutputsOnTheDatabase(arguments);
@@ -72,11 +76,15 @@ void runBatch(const BatchArguments &arguments)
     db::Database &database = *scope.module().Database1;
     // The company asked for becomes the session's current one, so the
     // header shows its logo.
-    database.setParams({QStringLiteral("SERVER NAME=") + arguments.database,
+    database.setParams({QStringLiteral("DRIVER NAME=") + driver,
+                        QStringLiteral("SERVER NAME=") + arguments.database,
                         QStringLiteral("USER NAME=") + arguments.user,
                         QStringLiteral("DEFAULT COMPANY=") + QString::number(arguments.filters.company)});
     database.open();
-    progress.step(QStringLiteral("Conectado a %1 como %2").arg(arguments.database, arguments.user.toUpper()));
+    // A connection string may hold a password: it is never shown.
+    progress.step(QStringLiteral("Conectado a %1 como %2")
+                      .arg(server ? QStringLiteral("servidor PostgreSQL") : arguments.database,
+                           database.handle()->user()));
 
     ven111::CommissionReport report;
     ven111::CommissionQueries &queries = report.queries();

@@ -25,7 +25,7 @@ std::string defaultPlugin()
 
 const char *demoUsage()
 {
-    return "usage: ven111-demo-host --db FILE --user NAME [--language N] [--modal 0|1]"
+    return "usage: ven111-demo-host --db FILE|CONNECTION --user NAME [--language N] [--modal 0|1]"
            " [--company N] [--plugin PATH]\n";
 }
 

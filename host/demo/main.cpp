@@ -23,10 +23,10 @@ Fn symbol(void *library, const char *name)
 
 int run(const DemoOptions &options)
 {
-    nordadb_handle *handle = nordadb_open("sqlite", options.database.c_str(), options.user.c_str());
+    // A file, or a PostgreSQL connection string (never echoed: it may hold a password).
+    nordadb_handle *handle = nordadb_open(nullptr, options.database.c_str(), options.user.c_str());
     if (!handle) {
-        std::fprintf(stderr, "ven111-demo-host: cannot open %s: %s\n", options.database.c_str(),
-                     nordadb_last_error(nullptr));
+        std::fprintf(stderr, "ven111-demo-host: cannot open the database: %s\n", nordadb_last_error(nullptr));
         return 1;
     }
     if (!writeSessionRows(handle, options)) {

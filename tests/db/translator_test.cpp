@@ -1,4 +1,4 @@
-// Oracle text in, SQLite text out.
+// Oracle text in, SQLite and PostgreSQL text out: one translator, two targets.
 #include "db/error.h"
 #include "oracle_translator.h"
 #include "sql_lexer.h"
@@ -12,45 +12,85 @@ namespace {
 struct Case {
     const char *oracle;
     const char *sqlite;
+    const char *postgres;   // null: the same as for SQLite
 };
+
+const db::sql::Target kPostgres{db::sql::Dialect::Postgres,
+                                {u"norda.clausula_in"_s, u"norda_fis.inconsistencia_contabilizacao"_s}};
+#define DUAL_PG "(SELECT 'X'::varchar AS dummy) dual"
 
 TEST(Translator, RewritesStatements)
 {
     const Case cases[] = {
-        {"SELECT SYSDATE \"Data\" FROM DUAL", "SELECT ora_sysdate() \"Data\" FROM DUAL"},
-        {"select NORDA.PKG_NORDA.Get_Empresa EMPRESA from dual", "select norda__pkg_norda__get_empresa() EMPRESA from dual"},
+        {"SELECT SYSDATE \"Data\" FROM DUAL", "SELECT ora_sysdate() \"Data\" FROM DUAL",
+         "SELECT LOCALTIMESTAMP(0) \"Data\" FROM " DUAL_PG},
+        {"select NORDA.PKG_NORDA.Get_Empresa EMPRESA from dual", "select norda__pkg_norda__get_empresa() EMPRESA from dual",
+         "select norda.pkg_norda__get_empresa() EMPRESA from " DUAL_PG},
         {"select norda.pkg_erro.mensagem_erro(:1) mensagem from dual",
-         "select norda__pkg_erro__mensagem_erro(:1) mensagem from dual"},
+         "select norda__pkg_erro__mensagem_erro(:1) mensagem from dual",
+         "select norda.pkg_erro__mensagem_erro($1) mensagem from " DUAL_PG},
         {"select RAZAO_SOCIAL NOME from NORDA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa",
-         "select RAZAO_SOCIAL NOME from norda_fis__empresa WHERE Codigo_Empresa=:empresa"},
-        {"select x from t where norda.permissao_empresa(t.c) = 1", "select x from t where norda__permissao_empresa(t.c) = 1"},
-        {"DELETE NORDA.CLAUSULA_IN WHERE CHAVE = :Chave", "DELETE FROM norda__clausula_in WHERE CHAVE = :Chave"},
-        {"delete from t where a = 1", "delete from t where a = 1"},
-        {"select a from t where eu.username = user", "select a from t where eu.username = ora_user()"},
-        {"select a || b x from t", "select ora_concat(a , b) x from t"},
+         "select RAZAO_SOCIAL NOME from norda_fis__empresa WHERE Codigo_Empresa=:empresa",
+         "select RAZAO_SOCIAL NOME from NORDA_FIS.EMPRESA WHERE Codigo_Empresa=$1"},
+        {"select x from t where norda.permissao_empresa(t.c) = 1", "select x from t where norda__permissao_empresa(t.c) = 1",
+         "select x from t where norda.permissao_empresa(t.c) = 1"},
+        {"DELETE NORDA.CLAUSULA_IN WHERE CHAVE = :Chave", "DELETE FROM norda__clausula_in WHERE CHAVE = :Chave",
+         "DELETE FROM pg_temp.norda__clausula_in WHERE CHAVE = $1"},
+        {"delete from t where a = 1", "delete from t where a = 1", nullptr},
+        {"select a from t where eu.username = user", "select a from t where eu.username = ora_user()",
+         "select a from t where eu.username = upper(session_user::text)"},
+        {"select a || b x from t", "select ora_concat(a , b) x from t", "select nullif(concat(a , b), '') x from t"},
         {"select '('||to_char(e.c,'09')||') '||e.r razao from e",
-         "select ora_concat('(',to_char(e.c,'09'),') ',e.r) razao from e"},
-        {"select (a/b)*100 p from t", "select (a/ora_divisor(b))*100 p from t"},
-        {"select a / b || c p from t", "select a / ora_divisor(ora_concat(b , c)) p from t"},
-        {"select sum(a) / sum(b) p from t", "select sum(a) / ora_divisor(sum(b)) p from t"},
-        {"select a from t order by a, b desc", "select a from t order by a NULLS LAST, b desc NULLS FIRST"},
-        {"select a from t order by a nulls first", "select a from t order by a nulls first"},
+         "select ora_concat('(',to_char(e.c,'09'),') ',e.r) razao from e",
+         "select nullif(concat('(',ora.to_char(e.c,'09'),') ',e.r), '') razao from e"},
+        {"select (a/b)*100 p from t", "select (a/ora_divisor(b))*100 p from t", "select (a/(b)::numeric)*100 p from t"},
+        {"select a / b || c p from t", "select a / ora_divisor(ora_concat(b , c)) p from t",
+         "select a / (nullif(concat(b , c), ''))::numeric p from t"},
+        {"select sum(a) / sum(b) p from t", "select sum(a) / ora_divisor(sum(b)) p from t",
+         "select sum(a) / (sum(b))::numeric p from t"},
+        // PostgreSQL orders NULLs as Oracle does
+        {"select a from t order by a, b desc", "select a from t order by a NULLS LAST, b desc NULLS FIRST",
+         "select a from t order by a, b desc"},
+        {"select a from t order by a nulls first", "select a from t order by a nulls first", nullptr},
         {"select count(*) over (partition by a order by b) n from t",
-         "select count(*) over (partition by a order by b NULLS LAST) n from t"},
-        {"select a from t where b = ''", "select a from t where b = NULL"},
-        {"select a from t minus select a from u", "select a from t EXCEPT select a from u"},
-        {"select max(a) from t", "select max(a) \"MAX(A)\" from t"},
+         "select count(*) over (partition by a order by b NULLS LAST) n from t",
+         "select count(*) over (partition by a order by b) n from t"},
+        {"select a from t where b = ''", "select a from t where b = NULL", nullptr},
+        {"select a from t minus select a from u", "select a from t EXCEPT select a from u", nullptr},
+        {"select max(a) from t", "select max(a) \"MAX(A)\" from t", nullptr},
         {"select case when a = 1 then 'x' end, b + 1 from t",
-         "select case when a = 1 then 'x' end \"CASE WHEN A=1 THEN 'x' END\", b + 1 \"B+1\" from t"},
+         "select case when a = 1 then 'x' end \"CASE WHEN A=1 THEN 'x' END\", b + 1 \"B+1\" from t", nullptr},
         // strings, quoted identifiers and comments are left as they are
         {"select 'a || b / c order by sysdate' s, \"user\" from t -- user || sysdate\n/* norda.x / y */",
-         "select 'a || b / c order by sysdate' s, \"user\" from t -- user || sysdate\n/* norda.x / y */"},
-        {"select 1 x from dual;", "select 1 x from dual"},
+         "select 'a || b / c order by sysdate' s, \"user\" from t -- user || sysdate\n/* norda.x / y */", nullptr},
+        {"select 1 x from dual;", "select 1 x from dual", "select 1 x from " DUAL_PG},
+        // what only PostgreSQL needs
+        {"select decode(:a, 0, b, :a) x from t", "select decode(:a, 0, b, :a) x from t",
+         "select CASE WHEN ($1) IS NOT DISTINCT FROM (0) THEN b ELSE $1 END x from t"},
+        {"select decode(a, 1, 'um', 2, decode(b, 3, 'x'), 'outro') x from t",
+         "select decode(a, 1, 'um', 2, decode(b, 3, 'x'), 'outro') x from t",
+         "select CASE WHEN (a) IS NOT DISTINCT FROM (1) THEN 'um' WHEN (a) IS NOT DISTINCT FROM (2) THEN "
+         "CASE WHEN (b) IS NOT DISTINCT FROM (3) THEN 'x' END ELSE 'outro' END x from t"},
+        {"select * from (select a from t)order by a", "select * from (select a from t)order by a NULLS LAST",
+         "select * from (select a from t) ora_subquery_1 order by a"},
+        {"select x from (select a x from t) z, (select 1 y from dual) where (select 2 from dual) = 2",
+         "select x from (select a x from t) z, (select 1 y from dual) where (select 2 from dual) = 2",
+         "select x from (select a x from t) z, (select 1 y from " DUAL_PG ") ora_subquery_1  where (select 2 from "
+         DUAL_PG ") = 2"},
+        {"select \"NOME\", \"Nome\" from t order by \"NOME_FANTASIA\"",
+         "select \"NOME\", \"Nome\" from t order by \"NOME_FANTASIA\" NULLS LAST",
+         "select \"nome\", \"Nome\" from t order by \"nome_fantasia\""},
+        {"select nvl(a, 0) x, trunc(d) y, substr(s, 0, 2) z from t", "select nvl(a, 0) x, trunc(d) y, substr(s, 0, 2) z from t",
+         "select coalesce(a, 0) x, ora.trunc(d) y, ora.substr(s, 0, 2) z from t"},
+        {"select :b, :A, :B, :a from t", "select :b, :A, :B, :a from t", "select $1, $2, $1, $2 from t"},
     };
     for (const Case &c : cases) {
         const auto t = translate(QString::fromUtf8(c.oracle));
         EXPECT_EQ(t.kind, db::sql::Translation::Kind::Statement) << c.oracle;
         EXPECT_EQ(t.statements.join(u"\n--\n"_s), QString::fromUtf8(c.sqlite)) << c.oracle;
+        const auto pg = translate(QString::fromUtf8(c.oracle), kPostgres);
+        EXPECT_EQ(pg.statements.join(u"\n--\n"_s), QString::fromUtf8(c.postgres ? c.postgres : c.sqlite))
+            << "PostgreSQL: " << c.oracle;
     }
 }
 
@@ -66,6 +106,16 @@ TEST(Translator, SplitsPlSqlBlocksIntoCallsAndStatements)
                            u"DELETE FROM norda_fis__inconsistencia_contabilizacao"_s}));
     const auto procedure = translate(u"BEGIN NORDA.SET_NLS_PARAMETERS; END;"_s);
     EXPECT_EQ(procedure.statements, QStringList{u"SELECT norda__set_nls_parameters()"_s});
+
+    const auto pg = translate(u"BEGIN\n  NORDA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;\n"
+                              u"  NORDA.PKG_NORDA.SET_EMPRESA(:empresa);\n  NULL;\n"
+                              u"  DELETE NORDA_FIS.INCONSISTENCIA_CONTABILIZACAO;\nEND;"_s,
+                              kPostgres);
+    EXPECT_EQ(pg.statements,
+              (QStringList{u"SELECT norda_fis.pkg_inconsistencia_contabil__zera_inconsistencia()"_s,
+                           u"SELECT norda.pkg_norda__set_empresa($1)"_s,
+                           u"DELETE FROM pg_temp.norda_fis__inconsistencia_contabilizacao"_s}));
+    EXPECT_EQ(pg.parameters, (std::vector<QStringList>{{}, {u"empresa"_s}, {}}));
 }
 
 TEST(Translator, RefusesWhatItCannotRunNamingTheConstruct)
@@ -102,9 +152,9 @@ TEST(Translator, RefusesWhatItCannotRunNamingTheConstruct)
 TEST(Translator, OddStatementsStayWithinTheirTokens)
 {
     const Case cases[] = {
-        {"select 1/d over", "select 1/ora_divisor(d over) \"1/D OVER\""},
-        {"select 'x' || d over", "select ora_concat('x' , d over) \"'x'||D OVER\""},
-        {"select a / b over w from t", "select a / ora_divisor(b over w) \"A/B OVER W\" from t"},
+        {"select 1/d over", "select 1/ora_divisor(d over) \"1/D OVER\"", nullptr},
+        {"select 'x' || d over", "select ora_concat('x' , d over) \"'x'||D OVER\"", nullptr},
+        {"select a / b over w from t", "select a / ora_divisor(b over w) \"A/B OVER W\" from t", nullptr},
     };
     for (const Case &c : cases)
         EXPECT_EQ(translate(QString::fromUtf8(c.oracle)).statements.join(u"\n--\n"_s), QString::fromUtf8(c.sqlite))
@@ -117,6 +167,11 @@ TEST(Translator, OddStatementsStayWithinTheirTokens)
     EXPECT_EQ(translated.count(u"ora_concat("_s), 3);
     EXPECT_EQ(translated.count(u"),"_s), 2);
     EXPECT_EQ(translated.count(u"a"_s) - 3 * 2, 250);   // every operand kept ("ora_concat" has two a's)
+
+    // PostgreSQL caps a call at 100 arguments too.
+    const QString pg = translate(chain, kPostgres).statements.join(QString());
+    EXPECT_TRUE(pg.startsWith(u"select nullif(concat(concat(concat(a,a,"_s)) << pg.toStdString();
+    EXPECT_TRUE(pg.endsWith(u",a), '') x from t"_s)) << pg.toStdString();
 }
 
 TEST(Translator, ReadsSetRoleWithoutEchoingThePassword)

@@ -28,16 +28,16 @@ QVariant null()
 }
 
 const QString kArrangeSession = QStringLiteral(
-    "INSERT INTO norda__norda_session (name, c_value, n_value) VALUES"
+    "INSERT INTO norda.norda_session (name, c_value, n_value) VALUES"
     " ('*BDE*LANGUAGE', '3', 2), ('*BDE*USER NAME', 'ANA', 1), ('OUTRO', 'x', 0), ('*bde*MINUSCULO', 'z', 3)");
 const QString kArrangePending = QStringLiteral(
-    "INSERT INTO norda_fis__inconsistencia_pendente (codigo_empresa, data, chave, especie, documento, descricao_erro)"
+    "INSERT INTO norda_fis.inconsistencia_pendente (codigo_empresa, data, chave, especie, documento, descricao_erro)"
     " VALUES (1, '2026-04-02 00:00:00', 11, 'Nota', 'NF 1', 'Erro B'),"
-    " (1, '2026-04-01 00:00:00', 12, 'Titulo', 'T 9', printf('%.300c', 'x')),"
+    " (1, '2026-04-01 00:00:00', 12, 'Titulo', 'T 9', rpad('x', 300, 'x')),"
     " (1, '2026-04-02 00:00:00', 13, 'Baixa', 'B 3', 'Erro C'),"
     " (2, '2026-04-01 00:00:00', 14, 'Nota', 'NF 2', 'Outra empresa')");
-const QString kCompany1 = QStringLiteral("SELECT norda__pkg_norda__set_empresa(1)");
-const QString kGrava = QStringLiteral("SELECT norda_fis__pkg_inconsistencia_contabil__grava_inconsistencia()");
+const QString kCompany1 = QStringLiteral("BEGIN NORDA.PKG_NORDA.SET_EMPRESA(1); END;");
+const QString kGrava = QStringLiteral("BEGIN NORDA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;");
 const QString kTeamClause = QStringLiteral(
     "\n   AND EV.CODIGO_EQUIPE_VENDA in (select c.caracter from norda.clausula_in c where c.chave = 10) ");
 
@@ -70,14 +70,13 @@ std::vector<StatementCase> cases()
          {}, {kArrangeSession}, {}, {{s("*BDE*USER NAME"), s("ANA"), 1.0, null()}, {s("*BDE*LANGUAGE"), s("3"), 2.0, null()}}},
         {"delete_session_rows", QStringLiteral("delete norda.norda_session where name like '*BDE*%'"), {},
          {kArrangeSession}, {}, {}, true, false,
-         {QStringLiteral("select group_concat(name, ',') from (select name from norda__norda_session order by name)"),
-          s("*bde*MINUSCULO,OUTRO")}},
+         {QStringLiteral("select name from norda.norda_session order by name"), s("*bde*MINUSCULO,OUTRO")}},
         // Connect-time statements
         {"enable_role", QStringLiteral("SET ROLE NORDA_USER IDENTIFIED BY ") + kRolePassword, {}, {}, {}, {}, true},
         {"session_formats", QStringLiteral("BEGIN NORDA.SET_NLS_PARAMETERS; END;"), {}, {}, {}, {}, true},
         {"set_company", QStringLiteral("BEGIN NORDA.PKG_NORDA.SET_EMPRESA(:empresa); END;"),
          {{QStringLiteral("empresa"), 101.0}}, {}, {}, {}, true, false,
-         {QStringLiteral("select norda__pkg_norda__get_empresa()"), 101}},
+         {QStringLiteral("select NORDA.PKG_NORDA.Get_Empresa from dual"), s("101")}},
         // Database helpers
         {"current_company", QStringLiteral("select NORDA.PKG_NORDA.Get_Empresa EMPRESA from dual"), {}, {kCompany1},
          {QStringLiteral("EMPRESA")}, {{1}}},
@@ -90,19 +89,19 @@ std::vector<StatementCase> cases()
         {"company_logo", QStringLiteral("SELECT LOGOTIPO FROM NORDA_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = NORDA.PKG_NORDA.GET_EMPRESA"),
          {}, {kCompany1}, {QStringLiteral("LOGOTIPO")}, {{example::logo()}}},
         {"company_without_logo", QStringLiteral("SELECT LOGOTIPO FROM NORDA_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = NORDA.PKG_NORDA.GET_EMPRESA"),
-         {}, {QStringLiteral("SELECT norda__pkg_norda__set_empresa(2)")}, {}, {{null()}}},
+         {}, {QStringLiteral("BEGIN NORDA.PKG_NORDA.SET_EMPRESA(2); END;")}, {}, {{null()}}},
         {"clear_key_list", QStringLiteral("DELETE NORDA.CLAUSULA_IN WHERE CHAVE = :Chave"), {{QStringLiteral("Chave"), 10}},
-         {QStringLiteral("INSERT INTO norda__clausula_in (chave, caracter) VALUES (10, 'a'), (10, 'b'), (11, 'c')")},
-         {}, {}, true, false, {QStringLiteral("select group_concat(caracter) from norda__clausula_in"), s("c")}},
+         {QStringLiteral("INSERT INTO norda.clausula_in (chave, caracter) VALUES (10, 'a'), (10, 'b'), (11, 'c')")},
+         {}, {}, true, false, {QStringLiteral("select caracter from norda.clausula_in order by caracter"), s("c")}},
         {"key_list_number", QStringLiteral("INSERT INTO NORDA.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )"),
          {{QStringLiteral("CHAVE"), 5}, {QStringLiteral("DADOS"), s("2,5")}}, {}, {}, {}, true, false,
-         {QStringLiteral("select typeof(numero) || ' ' || numero from norda__clausula_in where chave = 5"), s("real 2.5")}},
+         {QStringLiteral("select numero from norda.clausula_in where chave = 5"), s("2.5")}},
         {"key_list_date", QStringLiteral("INSERT INTO NORDA.CLAUSULA_IN ( CHAVE , \nDATA )\nVALUES ( :CHAVE , :DADOS )"),
          {{QStringLiteral("CHAVE"), 5}, {QStringLiteral("DADOS"), s("15/01/2026")}}, {}, {}, {}, true, false,
-         {QStringLiteral("select data from norda__clausula_in where chave = 5"), s("2026-01-15 00:00:00")}},
+         {QStringLiteral("select data from norda.clausula_in where chave = 5"), s("15/01/2026")}},
         {"key_list_text", QStringLiteral("INSERT INTO NORDA.CLAUSULA_IN ( CHAVE , \nCARACTER ) \nVALUES ( :CHAVE , :DADOS )"),
          {{QStringLiteral("CHAVE"), 10}, {QStringLiteral("DADOS"), s("010")}}, {}, {}, {}, true, false,
-         {QStringLiteral("select typeof(caracter) || ' ' || caracter from norda__clausula_in where chave = 10"), s("text 010")}},
+         {QStringLiteral("select caracter from norda.clausula_in where chave = 10"), s("010")}},
         {"key_list_bad_number", QStringLiteral("INSERT INTO NORDA.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )"),
          {{QStringLiteral("CHAVE"), 5}, {QStringLiteral("DADOS"), s("dez")}}, {}, {}, {}, true, false, {},
          s("ORA-01722")},
@@ -112,8 +111,7 @@ std::vector<StatementCase> cases()
          {QStringLiteral("MENSAGEM")}, {{s("Pedido já faturado")}}},
         {"record_inconsistencies", QStringLiteral("BEGIN  NORDA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"),
          {}, {kArrangePending, kCompany1}, {}, {}, true, false,
-         {QStringLiteral("select group_concat(chave) from (select chave from norda_fis__inconsistencia_contabilizacao order by chave)"),
-          s("11,12,13")}},
+         {QStringLiteral("select chave from norda_fis.inconsistencia_contabilizacao order by chave"), s("11,12,13")}},
         {"list_inconsistencies", QStringLiteral("@inconsistencias"), {}, {kArrangePending, kCompany1, kGrava},
          {QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("DATA"), QStringLiteral("CHAVE"), QStringLiteral("ESPECIE"),
           QStringLiteral("DOCUMENTO"), QStringLiteral("DESCRICAO_ERRO"), QStringLiteral("DESCRICAO")},
@@ -123,8 +121,9 @@ std::vector<StatementCase> cases()
         {"clear_inconsistencies",
          QStringLiteral("BEGIN  NORDA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NORDA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"),
          {}, {kArrangePending, kCompany1, kGrava}, {}, {}, true, false,
-         {QStringLiteral("select (select count(*) from norda_fis__inconsistencia_contabilizacao) || '/' ||"
-                         " (select group_concat(chave) from norda_fis__inconsistencia_pendente)"), s("0/14")}},
+         {QStringLiteral("select 'w' || count(*) from norda_fis.inconsistencia_contabilizacao"
+                         " union all select 'p' || chave from norda_fis.inconsistencia_pendente order by 1"),
+          s("p14,w0")}},
         // Lookup dialogs: the wrapped statement, a search and a sort
         {"lookup_sorted", QStringLiteral("SELECT * FROM (\n") + agentLookup +
                               QStringLiteral("\n)\n/* Clausula WHERE */\n/* Clausula ORDER BY */\nORDER BY \"Nome Fantasia\""),
@@ -151,7 +150,7 @@ std::vector<StatementCase> cases()
                                                   {2, s("Dois"), s("Representante Dois Ltda")},
                                                   {3, s("Ana"), s("Ana Representações Ltda")}}, false, true},
         {"agent_lookup_of_teams", agentLookup + kTeamClause, {},
-         {QStringLiteral("INSERT INTO norda__clausula_in (chave, caracter) VALUES (10, '7')")}, {},
+         {QStringLiteral("INSERT INTO norda.clausula_in (chave, caracter) VALUES (10, '7')")}, {},
          {{3, s("Ana"), s("Ana Representações Ltda")}}},
         {"agent_check", QStringLiteral("@ven111:verifica_agente"),
          {{QStringLiteral("codigo_representante"), 2.0}, {QStringLiteral("codigo_empresa"), 1.0}}, {},
@@ -174,12 +173,12 @@ std::vector<StatementCase> cases()
          {kRowAgent1Rate2, kRowAgent1Rate3, kRowAgent2}, false, true},
         {"report_rows_of_agent", QStringLiteral("@ven111:q_relatorio"), reportParams(1, 2, 0), {}, {}, {kRowAgent2}},
         {"report_rows_of_listed_team", QStringLiteral("@ven111:q_relatorio"), reportParams(1, 0, 1),
-         {QStringLiteral("INSERT INTO norda__clausula_in (chave, caracter) VALUES (10, '10')")}, {},
+         {QStringLiteral("INSERT INTO norda.clausula_in (chave, caracter) VALUES (10, '10')")}, {},
          {kRowAgent1Rate2, kRowAgent1Rate3, kRowAgent2}, false, true},
         {"report_rows_of_other_team", QStringLiteral("@ven111:q_relatorio"), reportParams(1, 0, 1),
-         {QStringLiteral("INSERT INTO norda__clausula_in (chave, caracter) VALUES (10, '20'), (11, '10')")}, {}, {}},
+         {QStringLiteral("INSERT INTO norda.clausula_in (chave, caracter) VALUES (10, '20'), (11, '10')")}, {}, {}},
         {"report_rows_unfiltered_ignore_key_list", QStringLiteral("@ven111:q_relatorio"), reportParams(1, 0, 0),
-         {QStringLiteral("INSERT INTO norda__clausula_in (chave, caracter) VALUES (10, '20')")}, {},
+         {QStringLiteral("INSERT INTO norda.clausula_in (chave, caracter) VALUES (10, '20')")}, {},
          {kRowAgent1Rate2, kRowAgent1Rate3, kRowAgent2}, false, true},
         {"report_rows_nothing_received", QStringLiteral("@ven111:q_relatorio"), reportParams(101, 0, 0), {}, {},
          {{s("10"), s("10"), s("Equipe Dez"), 1, s("1 Um"), 2.0, 11, 1, 3.0, 30.0, 0.0, 3.0, 30.0, 0.0, 0.0, 1}}},
@@ -196,16 +195,21 @@ std::vector<StatementCase> cases()
 }
 #pragma GCC diagnostic pop
 
-class HostStatements : public testing::TestWithParam<StatementCase> {};
+using testsupport::Backend;
+
+// Every case runs on both backends with the same expectations.
+class HostStatements : public testing::TestWithParam<std::tuple<StatementCase, Backend>> {};
 
 TEST_P(HostStatements, RunsOnTheHostDatabase)
 {
-    const StatementCase &c = GetParam();
-    HostDatabase hdb({.demoData = false, .user = QStringLiteral("ANA")});
+    const auto &[c, backend] = GetParam();
+    if (backend == Backend::Postgres && testsupport::postgresServer().isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server in this run (start the tests with ctest)";
+    HostDatabase hdb({.demoData = false, .user = QStringLiteral("ANA"), .backend = backend});
     example::fill(hdb);
     hdb.database();
     for (const QString &sql : c.arrange)
-        hdb.scalar(sql);
+        hdb.execute(sql);
 
     db::Query q;
     q.setSql(statementText(c.sql));
@@ -241,16 +245,24 @@ TEST_P(HostStatements, RunsOnTheHostDatabase)
         EXPECT_EQ(actual, expected);
     }
     if (!c.effect.first.isEmpty()) {
-        EXPECT_EQ(hdb.scalar(c.effect.first).toString(), c.effect.second.toString());
+        EXPECT_EQ(hdb.column(c.effect.first).join(u','), c.effect.second.toString());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllStatements, HostStatements, testing::ValuesIn(cases()),
-                         [](const testing::TestParamInfo<StatementCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AllStatements, HostStatements,
+                         testing::Combine(testing::ValuesIn(cases()), testing::Values(Backend::Sqlite, Backend::Postgres)),
+                         [](const testing::TestParamInfo<HostStatements::ParamType> &info) {
+                             return std::string(std::get<0>(info.param).name) + '_'
+                                    + testsupport::backendName(std::get<1>(info.param));
+                         });
 
-TEST(HostStatementsServerDate, IsTheClockInWholeSecondsAsDateTime)
+class HostStatementsServerDate : public testing::TestWithParam<Backend> {};
+
+TEST_P(HostStatementsServerDate, IsTheClockInWholeSecondsAsDateTime)
 {
-    HostDatabase hdb({.demoData = false});
+    if (GetParam() == Backend::Postgres && testsupport::postgresServer().isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server in this run";
+    HostDatabase hdb({.demoData = false, .backend = GetParam()});
     hdb.database();
     db::Query q;
     q.setSql(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
@@ -263,5 +275,8 @@ TEST(HostStatementsServerDate, IsTheClockInWholeSecondsAsDateTime)
     EXPECT_TRUE(now >= before && now <= after) << now.toString(Qt::ISODate).toStdString();
     EXPECT_EQ(now.time().msec(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothBackends, HostStatementsServerDate, testing::Values(Backend::Sqlite, Backend::Postgres),
+                         [](const testing::TestParamInfo<Backend> &info) { return testsupport::backendName(info.param); });
 
 } // namespace

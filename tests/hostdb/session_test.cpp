@@ -11,15 +11,28 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using testsupport::Backend;
 using testsupport::HostDatabase;
 
 namespace {
 
 const QString kDefaultPassword = QStringLiteral("N7RD4USR2K9Q8M3X5T1B6V0C4P8WZ");
 
-TEST(SessionIsolation, TwoConnectionsNeverSeeEachOthersSessionRows)
+// Tests that run on both backends.
+class OnBothBackends : public testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Backend::Postgres && testsupport::postgresServer().isEmpty())
+            GTEST_SKIP() << "no PostgreSQL server in this run (start the tests with ctest)";
+    }
+};
+
+class SessionIsolation : public OnBothBackends {};
+
+TEST_P(SessionIsolation, TwoConnectionsNeverSeeEachOthersSessionRows)
 {
-    HostDatabase hdb({.demoData = false, .user = QStringLiteral("ANA")});
+    HostDatabase hdb({.demoData = false, .user = QStringLiteral("ANA"), .backend = GetParam()});
     db::Connection &ana = hdb.connection();
     db::Connection &bia = hdb.openConnection(QStringLiteral("BIA"));
 
@@ -34,27 +47,30 @@ TEST(SessionIsolation, TwoConnectionsNeverSeeEachOthersSessionRows)
                {{QStringLiteral("codigo_empresa"), 1}, {QStringLiteral("descricao_erro"), QStringLiteral("da Ana")}});
 
     struct Check {
-        const char *sql;
-        QVariant ana, bia;
+        const char *sql, *ana, *bia;
     };
     const Check checks[] = {
-        {"select group_concat(caracter) from (select caracter from norda__clausula_in where chave = 10 order by 1)",
-         QStringLiteral("10"), QStringLiteral("20,30")},
-        {"select count(*) from norda__norda_session where name = '*BDE*LANGUAGE'", 1, 0},
-        {"select norda__pkg_norda__get_empresa()", 1, 101},
-        {"select count(*) from norda_fis__inconsistencia_contabilizacao", 1, 0},
+        {"select caracter from norda.clausula_in where chave = 10 order by 1", "10", "20,30"},
+        {"select count(*) from norda.norda_session where name = '*BDE*LANGUAGE'", "1", "0"},
+        {"select NORDA.PKG_NORDA.Get_Empresa from dual", "1", "101"},
+        {"select count(*) from norda_fis.inconsistencia_contabilizacao", "1", "0"},
+        {"select USER from dual", "ANA", "BIA"},
     };
     for (const Check &c : checks) {
         const QString sql = QString::fromLatin1(c.sql);
-        EXPECT_EQ(hdb.scalar(sql, &ana).toString(), c.ana.toString()) << c.sql;
-        EXPECT_EQ(hdb.scalar(sql, &bia).toString(), c.bia.toString()) << c.sql;
+        EXPECT_EQ(hdb.column(sql, &ana).join(u','), QString::fromLatin1(c.ana)) << c.sql;
+        EXPECT_EQ(hdb.column(sql, &bia).join(u','), QString::fromLatin1(c.bia)) << c.sql;
     }
 
     // A new connection starts empty and without a current company.
     db::Connection &fresh = hdb.openConnection(QStringLiteral("ANA"));
-    EXPECT_EQ(hdb.scalar(QStringLiteral("select count(*) from norda__clausula_in"), &fresh).toInt(), 0);
-    EXPECT_TRUE(hdb.scalar(QStringLiteral("select norda__pkg_norda__get_empresa()"), &fresh).isNull());
+    EXPECT_EQ(hdb.column(QStringLiteral("select count(*) from norda.clausula_in"), &fresh).join(u','), u"0");
+    EXPECT_EQ(hdb.column(QStringLiteral("select NORDA.PKG_NORDA.Get_Empresa from dual"), &fresh).join(u','),
+              u"<null>");
 }
+
+INSTANTIATE_TEST_SUITE_P(BothBackends, SessionIsolation, testing::Values(Backend::Sqlite, Backend::Postgres),
+                         [](const testing::TestParamInfo<Backend> &info) { return testsupport::backendName(info.param); });
 
 TEST(SessionIsolation, KeyListValueTextsFollowTheSessionFormats)
 {
@@ -103,14 +119,19 @@ TEST(SessionIsolation, KeyListValueTextsFollowTheSessionFormats)
     }
 }
 
-class RolePassword : public testing::Test {
+class RolePassword : public OnBothBackends {
 protected:
     void SetUp() override
+    {
+        OnBothBackends::SetUp();
+        qunsetenv("NORDA_ROLE_PASSWORD");
+        qunsetenv("NORDA_SETTINGS_FILE");
+    }
+    void TearDown() override
     {
         qunsetenv("NORDA_ROLE_PASSWORD");
         qunsetenv("NORDA_SETTINGS_FILE");
     }
-    void TearDown() override { SetUp(); }
 
     // The text of the failure, or empty when the role was enabled.
     static QString enable(db::Connection &c, const QString &role, const QString &password)
@@ -126,9 +147,9 @@ protected:
     }
 };
 
-TEST_F(RolePassword, DefaultEnvironmentAndSettingsFile)
+TEST_P(RolePassword, DefaultEnvironmentAndSettingsFile)
 {
-    HostDatabase hdb({.demoData = false});
+    HostDatabase hdb({.demoData = false, .backend = GetParam()});
     db::Connection &c = hdb.connection();
     const QString wrong = QStringLiteral("SENHAERRADA123");
     const QString refused = QStringLiteral("ORA-01979: missing or invalid password for role 'NORDA_USER'");
@@ -155,10 +176,10 @@ TEST_F(RolePassword, DefaultEnvironmentAndSettingsFile)
     EXPECT_EQ(enable(c, QStringLiteral("NORDA_USER"), QStringLiteral("DOARQUIVO42")), refused);
 }
 
-TEST_F(RolePassword, WrongPasswordThroughTheCInterfaceIsNotEchoed)
+TEST_P(RolePassword, WrongPasswordThroughTheCInterfaceIsNotEchoed)
 {
-    HostDatabase hdb({.demoData = false});
-    nordadb_handle *h = nordadb_open("sqlite", hdb.path().toUtf8().constData(), "ANA");
+    HostDatabase hdb({.demoData = false, .user = QStringLiteral("ANA"), .backend = GetParam()});
+    nordadb_handle *h = nordadb_open(testsupport::backendName(GetParam()), hdb.path().toUtf8().constData(), "ANA");
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(nordadb_exec(h, "SET ROLE NORDA_USER IDENTIFIED BY SEGREDOERRADO99"), -1);
     const QString error = QString::fromUtf8(nordadb_last_error(h));
@@ -166,5 +187,8 @@ TEST_F(RolePassword, WrongPasswordThroughTheCInterfaceIsNotEchoed)
     EXPECT_FALSE(error.contains(QStringLiteral("SEGREDOERRADO99")));
     nordadb_close(h);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothBackends, RolePassword, testing::Values(Backend::Sqlite, Backend::Postgres),
+                         [](const testing::TestParamInfo<Backend> &info) { return testsupport::backendName(info.param); });
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "session_formats.h"
 #include "session_objects.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace hostdb {
@@ -15,6 +16,7 @@ namespace {
 
 constexpr int kOraMissingPassword = 1979;
 constexpr int kOraRoleNotFound = 1919;
+constexpr int kOraRoleNotGranted = 1924;
 
 // The report reads large parts of big files. (No temp_store here: changing it
 // drops the TEMP objects the layer made already.) No memory map: it saves
@@ -27,6 +29,10 @@ constexpr const char *kConnectionTuning = "PRAGMA cache_size = -65536;";
 
 void HostServerExtension::onConnect(db::Connection &connection)
 {
+    if (PGconn *server = connection.postgresHandle()) {
+        createSessionObjects(server);
+        return;
+    }
     sqlite3 *db = connection.sqliteHandle();
     sqlite3_exec(db, kConnectionTuning, nullptr, nullptr, nullptr);   // tuning only; failure is harmless
     auto state = std::make_shared<SessionState>();
@@ -36,7 +42,8 @@ void HostServerExtension::onConnect(db::Connection &connection)
     createSessionObjects(db);
 }
 
-void HostServerExtension::checkRolePassword(db::Connection &, const QString &role, const QString &password)
+void HostServerExtension::checkRolePassword(db::Connection &connection, const QString &role,
+                                            const QString &password)
 {
     const QString name = role.trimmed().toUpper();
     if (name != u"NORDA_USER")
@@ -44,6 +51,32 @@ void HostServerExtension::checkRolePassword(db::Connection &, const QString &rol
     if (!sameSecret(password, configuredRolePassword()))
         throw db::Error(QStringLiteral("ORA-01979: missing or invalid password for role 'NORDA_USER'"),
                         kOraMissingPassword);
+    // On the server the login must hold the role; the password itself never
+    // travels there (it would show in the server's activity view and logs).
+    if (PGconn *server = connection.postgresHandle()) {
+        PGresult *r = PQexec(server, "SELECT pg_has_role(session_user, 'norda_user', 'MEMBER')");
+        const bool granted = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1
+                             && PQgetvalue(r, 0, 0)[0] == 't';
+        PQclear(r);
+        if (!granted)
+            throw db::Error(QStringLiteral("ORA-01924: role 'NORDA_USER' not granted or does not exist"),
+                            kOraRoleNotGranted);
+    }
+}
+
+QStringList HostServerExtension::sessionObjects() const
+{
+    return sessionObjectNames();
+}
+
+QVariant HostServerExtension::convertBoundText(db::FieldType wanted, const QString &text) const
+{
+    QString error;
+    QVariant value = wanted == db::FieldType::DateTime ? dateFromSessionText(text, &error)
+                                                       : numberFromSessionText(text, &error);
+    if (!error.isEmpty())
+        throw db::Error(error, error.mid(4, 5).toInt());
+    return value;
 }
 
 namespace {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QStringList>
+
 struct sqlite3;
+struct pg_conn;
 
 namespace hostdb {
 
@@ -11,5 +14,10 @@ namespace hostdb {
 // to one file never see each other's rows. Needs the session formats
 // registered first (the key list converts value texts with them).
 void createSessionObjects(sqlite3 *db);
+// The same as temporary tables of a PostgreSQL session (pg_temp.norda__clausula_in ...).
+void createSessionObjects(pg_conn *server);
+
+// Their Oracle names.
+QStringList sessionObjectNames();
 
 } // namespace hostdb

@@ -28,7 +28,8 @@ DemoCounts generateDemoData(sqlite3 *db, const DemoOptions &options)
 {
     SqliteStatement::exec(db, "SAVEPOINT demo_data");
     try {
-        DemoCounts counts = DemoDataGenerator(db, options).run();
+        SqliteSink sink(db);
+        DemoCounts counts = DemoDataGenerator(sink, options).run();
         SqliteStatement::exec(db, "RELEASE demo_data");
         // Statistics let the planner pick the period index for the report.
         SqliteStatement::exec(db, "ANALYZE");

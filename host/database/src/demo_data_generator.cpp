@@ -1,7 +1,6 @@
 #include "demo_data_generator.h"
 
 #include "bmp_logo.h"
-#include "sqlite_statement.h"
 
 #include <cmath>
 #include <cstdio>
@@ -40,8 +39,8 @@ double round2(double v)
 
 } // namespace
 
-DemoDataGenerator::DemoDataGenerator(sqlite3 *db, const DemoOptions &options)
-    : m_db(db), m_options(options), m_random(options.seed ^ 0x4E4F5244412D5631ull)
+DemoDataGenerator::DemoDataGenerator(RowSink &sink, const DemoOptions &options)
+    : m_sink(sink), m_options(options), m_random(options.seed ^ 0x4E4F5244412D5631ull)
 {
     // Day texts from 400 days before the end date to 200 days after it.
     m_firstDayOffset = -400;
@@ -54,6 +53,12 @@ DemoDataGenerator::DemoDataGenerator(sqlite3 *db, const DemoOptions &options)
 const std::string &DemoDataGenerator::day(int offset) const
 {
     return m_days.at(std::size_t(offset - m_firstDayOffset));
+}
+
+RowWriter &DemoDataGenerator::writer(const char *insertSql)
+{
+    m_writers.push_back(m_sink.writer(insertSql));
+    return *m_writers.back();
 }
 
 void DemoDataGenerator::add(const char *table, qint64 rows)
@@ -76,12 +81,14 @@ DemoCounts DemoDataGenerator::run()
     writeClients();
     writeOrders();
     writeInconsistencies();
+    for (auto &w : m_writers)
+        w->finish();
     return m_counts;
 }
 
 void DemoDataGenerator::writeCompanies()
 {
-    SqliteStatement company(m_db,
+    RowWriter &company = writer(
         "INSERT INTO norda_fis__empresa (codigo_empresa, razao_social, nome_fantasia, cnpj, logotipo, uf, cidade)"
         " VALUES (?,?,?,?,?,?,?)");
     struct Row {
@@ -105,7 +112,7 @@ void DemoDataGenerator::writeCompanies()
         {10, "Norda Alimentos S.A. - Filial Porto Alegre", "Norda Porto Alegre", "12.345.678/0008-67", false, "RS", "Porto Alegre", 1},
         {101, "Distribuidora de Carnes Ação Ltda", "Ação Carnes", "34.567.890/0001-12", false, "MG", "Uberlândia", 1},
     };
-    SqliteStatement params(m_db,
+    RowWriter &params = writer(
         "INSERT INTO norda_ven__parametros (codigo_empresa, filtro_digitacao_pedido) VALUES (?,?)");
     const QByteArray logo = makeBmpLogo(240, 88);
     for (const Row &r : rows) {
@@ -124,8 +131,8 @@ void DemoDataGenerator::writeCompanies()
 
 void DemoDataGenerator::writeUsers()
 {
-    SqliteStatement user(m_db, "INSERT INTO norda__usuario (username, nome, todas_empresas) VALUES (?,?,?)");
-    SqliteStatement allowed(m_db, "INSERT INTO norda__usuario_empresa (username, codigo_empresa) VALUES (?,?)");
+    RowWriter &user = writer( "INSERT INTO norda__usuario (username, nome, todas_empresas) VALUES (?,?,?)");
+    RowWriter &allowed = writer( "INSERT INTO norda__usuario_empresa (username, codigo_empresa) VALUES (?,?)");
     user.bind(1, "DEMO").bind(2, "Usuário de demonstração").bind(3, 1).run();
     user.bind(1, "GERENTE").bind(2, "Gerente Comercial").bind(3, 0).run();
     user.bind(1, "VENDEDOR").bind(2, "Vendedor Externo").bind(3, 0).run();
@@ -138,7 +145,7 @@ void DemoDataGenerator::writeUsers()
 
 void DemoDataGenerator::writeTeamsAndAgents()
 {
-    SqliteStatement team(m_db,
+    RowWriter &team = writer(
         "INSERT INTO norda_ven__equipe_venda (id_equipe_venda, codigo_equipe_venda, descricao) VALUES (?,?,?)");
     struct TeamRow {
         int id;
@@ -162,13 +169,13 @@ void DemoDataGenerator::writeTeamsAndAgents()
         "Nelson Barbosa", "Olívia Teixeira", "Paulo Mendes", "Renata Araújo",
     };
     static const double rates[] = {1.5, 2.0, 2.5, 3.0};
-    SqliteStatement entity(m_db,
+    RowWriter &entity = writer(
         "INSERT INTO norda_ven__entidade (id_entidade, razao_social, nome_fantasia, cnpj_cpf, tipo_pessoa, cidade, uf)"
         " VALUES (?,?,?,?,?,?,?)");
-    SqliteStatement agent(m_db,
+    RowWriter &agent = writer(
         "INSERT INTO norda_fin__representante (codigo_representante, id_entidade, nome_fantasia, razao_social, ativo)"
         " VALUES (?,?,?,?,?)");
-    SqliteStatement member(m_db,
+    RowWriter &member = writer(
         "INSERT INTO norda_ven__equipe_venda_membro (id_equipe_venda, codigo_representante) VALUES (?,?)");
     qint64 members = 0;
     for (int i = 0; i < int(std::size(names)); ++i) {
@@ -198,7 +205,7 @@ void DemoDataGenerator::writeTeamsAndAgents()
     add("norda_ven.equipe_venda_membro", members);
 
     // Employees with a database login; VENDEDOR is agent 1's own entity.
-    SqliteStatement employee(m_db,
+    RowWriter &employee = writer(
         "INSERT INTO norda_rh__funcionario (matricula, id_entidade, nome, username) VALUES (?,?,?,?)");
     entity.bind(1, kEmployeeEntityBase + 1).bind(2, "Usuário de demonstração").bind(3, "Demo")
         .bind(4, "111.111.111-11").bind(5, "F").bind(6, "São Paulo").bind(7, "SP").run();
@@ -210,7 +217,7 @@ void DemoDataGenerator::writeTeamsAndAgents()
     employee.bind(1, 3).bind(2, m_agents[0].entity).bind(3, "Antônio Carvalho").bind(4, "VENDEDOR").run();
     add("norda_rh.funcionario", 3);
 
-    SqliteStatement teamUser(m_db,
+    RowWriter &teamUser = writer(
         "INSERT INTO norda_ven__equipe_venda_usuario (id_equipe_venda, username, visualiza_pedido_equipe)"
         " VALUES (?,?,?)");
     for (const TeamRow &t : teams)
@@ -223,14 +230,14 @@ void DemoDataGenerator::writeTeamsAndAgents()
 
 void DemoDataGenerator::writePriceTablesAndKinds()
 {
-    SqliteStatement table(m_db,
+    RowWriter &table = writer(
         "INSERT INTO norda_ven__tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, codigo_empresa)"
         " VALUES (?,?,?,NULL)");
     for (const PriceTable &t : kPriceTables)
         table.bind(1, t.key).bind(2, t.number).bind(3, t.name).run();
     add("norda_ven.tabela_preco", std::size(kPriceTables));
 
-    SqliteStatement kind(m_db,
+    RowWriter &kind = writer(
         "INSERT INTO norda_fin__especie_comissao (sequencial_especie_comissao, descricao, operacao) VALUES (?,?,?)");
     kind.bind(1, kKindCredit).bind(2, "Comissão sobre recebimento").bind(3, "C").run();
     kind.bind(1, kKindDebit).bind(2, "Estorno de comissão").bind(3, "D").run();
@@ -245,7 +252,7 @@ void DemoDataGenerator::writeClients()
     static const char *const cities[][2] = {
         {"São Paulo", "SP"}, {"Campinas", "SP"}, {"Curitiba", "PR"}, {"Recife", "PE"}, {"Goiânia", "GO"}};
     m_clientCount = qBound(50, m_options.orders / 100, 5000);
-    SqliteStatement entity(m_db,
+    RowWriter &entity = writer(
         "INSERT INTO norda_ven__entidade (id_entidade, razao_social, nome_fantasia, cnpj_cpf, tipo_pessoa, cidade, uf)"
         " VALUES (?,?,?,?,'J',?,?)");
     char name[96], cnpj[32];
@@ -269,17 +276,17 @@ void DemoDataGenerator::writeOrders()
         {"Linguiça toscana", 10.0, 19.90}, {"Filé de peito de frango", 18.0, 16.30},
         {"Coxa e sobrecoxa de frango", 18.0, 11.90}, {"Cupim bovino", 14.0, 36.70},
     };
-    SqliteStatement order(m_db,
+    RowWriter &order = writer(
         "INSERT INTO norda_ven__pedido (sequencial_pedido, codigo_empresa, codigo_representante, id_equipe_venda,"
         " sequencial_tabela_preco, sequencial_romaneio, id_entidade_cliente, data_pedido, data_faturamento,"
         " numero_nota_fiscal) VALUES (?,?,?,?,?,?,?,?,?,?)");
-    SqliteStatement line(m_db,
+    RowWriter &line = writer(
         "INSERT INTO norda_ven__pedido_item (sequencial_pedido, item, descricao_produto, quantidade, peso,"
         " valor_unitario, valor_total, aliquota_comissao) VALUES (?,?,?,?,?,?,?,?)");
-    SqliteStatement title(m_db,
+    RowWriter &title = writer(
         "INSERT INTO norda_fin__titulo_receber (sequencial_titulo_receber, codigo_empresa, sequencial_pedido, parcela,"
         " data_emissao, data_vencimento, data_pagamento, valor, valor_pago) VALUES (?,?,?,?,?,?,?,?,?)");
-    SqliteStatement movement(m_db,
+    RowWriter &movement = writer(
         "INSERT INTO norda_fin__conta_corrente_agente (sequencial_conta_corrente, codigo_empresa,"
         " codigo_representante, sequencial_pedido, sequencial_especie_comissao, sequencial_titulo_liberacao, data,"
         " valor_base, aliquota_comissao, valor, historico) VALUES (?,?,?,?,?,?,?,?,?,?,?)");
@@ -368,7 +375,7 @@ void DemoDataGenerator::writeOrders()
 
 void DemoDataGenerator::writeInconsistencies()
 {
-    SqliteStatement pending(m_db,
+    RowWriter &pending = writer(
         "INSERT INTO norda_fis__inconsistencia_pendente (codigo_empresa, data, chave, especie, documento,"
         " descricao_erro) VALUES (?,?,?,?,?,?)");
     pending.bind(1, 1).bind(2, day(-2) + " 00:00:00").bind(3, 4711).bind(4, "Nota fiscal de saída")

@@ -1,6 +1,7 @@
 #pragma once
 #include "hostdb/demo_data.h"
 #include "random_source.h"
+#include "row_writer.h"
 
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@ namespace hostdb {
 // fixed; orders, titles and movements come from the seed.
 class DemoDataGenerator {
 public:
-    DemoDataGenerator(sqlite3 *db, const DemoOptions &options);
+    DemoDataGenerator(RowSink &sink, const DemoOptions &options);
     DemoCounts run();
 
 private:
@@ -38,8 +39,10 @@ private:
 
     const std::string &day(int offset) const;   // offset from endDate, 'YYYY-MM-DD'
     void add(const char *table, qint64 rows);
+    RowWriter &writer(const char *insertSql);   // lives as long as the generator
 
-    sqlite3 *m_db;
+    RowSink &m_sink;
+    std::vector<std::unique_ptr<RowWriter>> m_writers;
     DemoOptions m_options;
     RandomSource m_random;
     DemoCounts m_counts;

@@ -22,31 +22,31 @@ void SqliteStatement::check(int rc) const
         throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(m_db));
 }
 
-SqliteStatement &SqliteStatement::bind(int index, qint64 value)
+RowWriter &SqliteStatement::bind(int index, qint64 value)
 {
     check(sqlite3_bind_int64(m_stmt, index, value));
     return *this;
 }
 
-SqliteStatement &SqliteStatement::bind(int index, double value)
+RowWriter &SqliteStatement::bind(int index, double value)
 {
     check(sqlite3_bind_double(m_stmt, index, value));
     return *this;
 }
 
-SqliteStatement &SqliteStatement::bind(int index, std::string_view utf8Text)
+RowWriter &SqliteStatement::bind(int index, std::string_view utf8Text)
 {
     check(sqlite3_bind_text(m_stmt, index, utf8Text.data(), int(utf8Text.size()), SQLITE_TRANSIENT));
     return *this;
 }
 
-SqliteStatement &SqliteStatement::bindBlob(int index, const QByteArray &bytes)
+RowWriter &SqliteStatement::bindBlob(int index, const QByteArray &bytes)
 {
     check(sqlite3_bind_blob(m_stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT));
     return *this;
 }
 
-SqliteStatement &SqliteStatement::bindNull(int index)
+RowWriter &SqliteStatement::bindNull(int index)
 {
     check(sqlite3_bind_null(m_stmt, index));
     return *this;

@@ -1,7 +1,10 @@
-// Builds a demo database for the VEN111 report:
-//   ven111-demo-db --out FILE [--orders N] [--seed S] [--end-date DD/MM/YYYY]
+// Builds a demo database for the VEN111 report, in a SQLite file or on a
+// PostgreSQL server (the same data for the same options):
+//   ven111-demo-db --out FILE|CONNECTION [--orders N] [--seed S] [--end-date DD/MM/YYYY]
 #include "hostdb/demo_data.h"
+#include "hostdb/postgres.h"
 #include "hostdb/schema.h"
+#include "db/session.h"
 
 #include "files/atomicfile.h"
 
@@ -17,8 +20,9 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Creates a VEN111 demo database."));
     parser.addHelpOption();
-    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Database file to create (replaced)."),
-                                 QStringLiteral("file"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Database file to create (replaced), or a PostgreSQL connection string or "
+                                                "postgresql:// URI (the host schemas there are replaced)."),
+                                 QStringLiteral("target"));
     const QCommandLineOption orders(QStringLiteral("orders"), QStringLiteral("Number of orders (default 2000)."),
                                     QStringLiteral("n"), QStringLiteral("2000"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Random seed (default 1)."),
@@ -30,7 +34,7 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     if (!parser.isSet(out)) {
-        std::fprintf(stderr, "ven111-demo-db: --out FILE is required\n");
+        std::fprintf(stderr, "ven111-demo-db: --out FILE or --out CONNECTION is required\n");
         return 2;
     }
     if (parser.value(out).trimmed().isEmpty()) {   // SQLite would build a private temporary database
@@ -61,14 +65,23 @@ int main(int argc, char *argv[])
     try {
         QElapsedTimer timer;
         timer.start();
-        // Built under a temporary name beside the final one and moved into
-        // place when complete: the previous database serves report runs
-        // meanwhile and stays whole when the build fails (a full disk).
-        files::AtomicFile file(path);
-        hostdb::createDatabase(file.tempPath());
-        const hostdb::DemoCounts counts = hostdb::generateDemoData(file.tempPath(), options);
-        file.commit();
-        std::printf("%s (seed %llu, end date %s)\n", qPrintable(path),
+        hostdb::DemoCounts counts;
+        const bool server = db::driverForConnectString(path) == QStringLiteral("postgresql");
+        if (server) {
+            // One transaction on the server: a failed build leaves the previous schemas.
+            counts = hostdb::createPostgresDatabase(path, options);
+        } else {
+            // Built under a temporary name beside the final one and moved into
+            // place when complete: the previous database serves report runs
+            // meanwhile and stays whole when the build fails (a full disk).
+            files::AtomicFile file(path);
+            hostdb::createDatabase(file.tempPath());
+            counts = hostdb::generateDemoData(file.tempPath(), options);
+            file.commit();
+        }
+        // A connection string may hold a password: name only a file.
+        const QString shown = server ? QStringLiteral("PostgreSQL database") : path;
+        std::printf("%s (seed %llu, end date %s)\n", qPrintable(shown),
                     static_cast<unsigned long long>(options.seed),
                     qPrintable(options.endDate.toString(QStringLiteral("dd/MM/yyyy"))));
         for (const auto &[table, rows] : counts.rows)
@@ -76,8 +89,10 @@ int main(int argc, char *argv[])
         std::printf("  %-36s %10lld rows in %.1f s\n", "total", static_cast<long long>(counts.total()),
                     timer.elapsed() / 1000.0);
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "ven111-demo-db: %s not written (a previous file stays as it was): %s\n",
-                     qPrintable(path), e.what());
+        const bool server = db::driverForConnectString(path) == QStringLiteral("postgresql");
+        std::fprintf(stderr, "ven111-demo-db: %s not written (%s stays as it was): %s\n",
+                     server ? "PostgreSQL database" : qPrintable(path),
+                     server ? "the previous data" : "a previous file", e.what());
         return 1;
     }
     return 0;

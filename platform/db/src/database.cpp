@@ -113,7 +113,12 @@ void Database::open()
     if (server.trimmed().isEmpty())
         throw Error(u"ORA-12162: TNS:net service name is incorrectly specified (no \"SERVER NAME\" for %1)"_s.arg(d->alias),
                     12162);
-    Connection *handle = d->session->openConnection(u"sqlite"_s, server, param(u"USER NAME"_s));
+    // "DRIVER NAME" picks the backend: "postgresql" (SERVER NAME is then a
+    // libpq connection string or URI); SQLite, the embedded default, without it.
+    QString driver = param(u"DRIVER NAME"_s).trimmed();
+    if (driver.isEmpty())
+        driver = u"sqlite"_s;
+    Connection *handle = d->session->openConnection(driver, server, param(u"USER NAME"_s));
     d->handle = handle;
     d->adopted = false;
     handle->impl().addListener(this, [this] {

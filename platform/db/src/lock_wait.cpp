@@ -25,9 +25,9 @@ void setLockWaitHook(LockWaitHook hook) { g_hook = hook; }
 void setLockTimeout(int milliseconds) { g_timeoutMs = std::max(0, milliseconds); }
 int lockTimeout() { return g_timeoutMs; }
 
-int waitForLock(void *connectionImpl, int attempt)
+int waitForLock(void *lockWaitState, int attempt)
 {
-    auto &c = *static_cast<Connection::Impl *>(connectionImpl);
+    auto &c = *static_cast<LockWaitState *>(lockWaitState);
     const auto now = std::chrono::steady_clock::now();
     if (attempt == 0) {
         c.lockWaitStarted = now;

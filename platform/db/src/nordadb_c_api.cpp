@@ -27,7 +27,9 @@ nordadb_handle *open(const char *driver, const char *file, const char *user, db:
 {
     QByteArray error;
     try {
-        db::Connection *c = db::Session::defaultSession().openConnection(text(driver), text(file), text(user), mode);
+        const QString target = text(file);
+        const QString chosen = driver && *driver ? text(driver) : db::driverForConnectString(target);
+        db::Connection *c = db::Session::defaultSession().openConnection(chosen, target, text(user), mode);
         std::lock_guard lock(g_mutex);
         g_openError.clear();
         return reinterpret_cast<nordadb_handle *>(c);

@@ -1,6 +1,7 @@
 #include "oracle_translator.h"
 #include "db/error.h"
 #include "sql_lexer.h"
+#include <QRegularExpression>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -51,11 +52,28 @@ struct Tok : Token {
     QString original; // the token as written
 };
 
+// A quoted name that Oracle would also store for the unquoted spelling.
+bool isUpperCaseName(const QString &quoted)
+{
+    static const QRegularExpression name(u"^\"[A-Z_][A-Z0-9_$#]*\"$"_s);
+    return name.match(quoted).hasMatch();
+}
+
+// Oracle functions whose PostgreSQL versions differ: the layer's own in schema "ora".
+bool isOraFunction(const QString &word)
+{
+    static const QSet<QString> functions{u"to_char"_s, u"to_number"_s, u"to_date"_s, u"trunc"_s, u"substr"_s,
+                                         u"instr"_s, u"length"_s, u"trim"_s, u"ltrim"_s, u"rtrim"_s,
+                                         u"add_months"_s, u"last_day"_s};
+    return functions.contains(word.toLower());
+}
+
 // Rewrites one statement (no PL/SQL) in place on its tokens.
 class StatementRewriter {
 public:
-    StatementRewriter(const std::vector<Token> &tokens, const QString &sql, QStringList &keepCase, bool headings)
-        : m_sql(sql), m_keepCase(keepCase), m_headings(headings)
+    StatementRewriter(const std::vector<Token> &tokens, const QString &sql, QStringList &keepCase, bool headings,
+                      const Target &target, QStringList *parameters)
+        : m_sql(sql), m_keepCase(keepCase), m_headings(headings), m_target(target), m_parameters(parameters)
     {
         for (const Token &t : tokens) {
             m_toks.push_back(Tok{t, {}, {}, t.text});
@@ -69,9 +87,16 @@ public:
     {
         collectQuotedNames();
         rewriteNames();
+        if (postgres())
+            aliasSubqueries();
         rewriteConcatenation();
         rewriteDivision();
-        addNullOrdering();
+        if (postgres()) {
+            numberParameters();
+            rewriteDecode();   // last: its arguments carry the rewrites above
+        } else {
+            addNullOrdering();   // PostgreSQL orders NULLs as Oracle does
+        }
         if (m_headings)   // last: the alias goes outside every wrapper
             addHeadings();
         QString out;
@@ -81,6 +106,7 @@ public:
     }
 
 private:
+    bool postgres() const { return m_target.dialect == Dialect::Postgres; }
     int count() const { return int(m_sig.size()); }
     Tok &at(int p) { return m_toks[m_sig[p]]; }
     bool has(int p) const { return p >= 0 && p < count(); }
@@ -178,8 +204,13 @@ private:
 
     void wrap(int first, int last, const QString &function)
     {
-        at(first).before.prepend(function + u'(');
-        at(last).after.append(u')');
+        wrap(first, last, function + u'(', u")"_s);
+    }
+
+    void wrap(int first, int last, const QString &prefix, const QString &suffix)
+    {
+        at(first).before.prepend(prefix);
+        at(last).after.append(suffix);
     }
 
     void blank(int first, int last)
@@ -284,24 +315,47 @@ private:
         for (int p = 0; p < count(); ++p) {
             Tok &t = at(p);
             const bool afterDot = isOp(p - 1, u".");
-            if (t.kind == TokenKind::String && t.original == u"''") {
+            if (postgres() && t.kind == TokenKind::QuotedIdent && isUpperCaseName(t.original)) {
+                // Oracle keeps unquoted names in upper case, PostgreSQL in lower
+                // case: "NOME" is the column nome on both.
+                t.text = t.original.toLower();
+            } else if (t.kind == TokenKind::String && t.original == u"''") {
                 t.text = u"NULL"_s;   // Oracle has no empty string
             } else if (t.kind != TokenKind::Ident || afterDot) {
                 continue;
             } else if (isKnownSchema(t.original) && isOp(p + 1, u".") && isNameLike(p + 2)) {
                 if (isOp(p + 3, u".") && isNameLike(p + 4)) {
-                    t.text = (t.original + u"__"_s + at(p + 2).original + u"__"_s + at(p + 4).original).toLower();
+                    // A package member: PostgreSQL has no packages, the member
+                    // is a function of the schema named package__member.
+                    const QString member = at(p + 2).original + u"__"_s + at(p + 4).original;
+                    t.text = (t.original + (postgres() ? u"."_s : u"__"_s) + member).toLower();
                     blank(p, p + 4);
                     if (!isOp(p + 5, u"("))
                         at(p + 4).after += u"()"_s;
                     p += 4;
                 } else {
-                    t.text = (t.original + u"__"_s + at(p + 2).original).toLower();
-                    blank(p, p + 2);
+                    const QString object = (t.original + u'.' + at(p + 2).original).toLower();
+                    if (!postgres()) {
+                        t.text = (t.original + u"__"_s + at(p + 2).original).toLower();
+                        blank(p, p + 2);
+                    } else if (m_target.sessionObjects.contains(object, Qt::CaseInsensitive)) {
+                        t.text = u"pg_temp."_s + (t.original + u"__"_s + at(p + 2).original).toLower();
+                        blank(p, p + 2);
+                    }
                     p += 2;
                 }
             } else if ((t.isWord(u"sysdate") || t.isWord(u"user")) && !isOp(p + 1, u"(") && !isOp(p + 1, u".")) {
-                t.text = t.isWord(u"sysdate") ? u"ora_sysdate()"_s : u"ora_user()"_s;
+                if (postgres())   // Oracle's DATE has whole seconds; USER is the login, upper case
+                    t.text = t.isWord(u"sysdate") ? u"LOCALTIMESTAMP(0)"_s : u"upper(session_user::text)"_s;
+                else
+                    t.text = t.isWord(u"sysdate") ? u"ora_sysdate()"_s : u"ora_user()"_s;
+            } else if (postgres() && t.isWord(u"dual") && !isOp(p + 1, u".")) {
+                t.text = isNameLike(p + 1) ? u"(SELECT 'X'::varchar AS dummy)"_s
+                                           : u"(SELECT 'X'::varchar AS dummy) dual"_s;
+            } else if (postgres() && isOp(p + 1, u"(") && t.isWord(u"nvl")) {
+                t.text = u"coalesce"_s;
+            } else if (postgres() && isOp(p + 1, u"(") && isOraFunction(t.original)) {
+                t.text = u"ora."_s + t.original.toLower();
             } else if (t.isWord(u"minus")) {
                 t.text = u"EXCEPT"_s;
             } else if (t.isWord(u"delete") && has(p + 1) && at(p + 1).kind != TokenKind::Op
@@ -327,8 +381,8 @@ private:
             int nestings = 0;
             for (;;) {
                 done[q] = true;
-                // SQLite caps a function's arguments: a long chain nests,
-                // ora_concat(ora_concat(a, ..., z), ...).
+                // SQLite and PostgreSQL cap a function's arguments: a long
+                // chain nests, ora_concat(ora_concat(a, ..., z), ...).
                 if (operands++ == kConcatArguments) {
                     at(q).text = u"),"_s;
                     operands = 2;
@@ -341,8 +395,10 @@ private:
                     break;
                 q = last + 1;
             }
-            at(first).before.prepend(u"ora_concat("_s.repeated(nestings + 1));
-            at(last).after.append(u')');
+            // concat() reads NULL as ''; Oracle's result is NULL only when empty.
+            const QString function = postgres() ? u"concat("_s : u"ora_concat("_s;
+            at(first).before.prepend((postgres() ? u"nullif("_s : QString()) + function.repeated(nestings + 1));
+            at(last).after.append(postgres() ? u"), '')"_s : u")"_s);
         }
     }
 
@@ -352,7 +408,105 @@ private:
         for (int p = 0; p < count(); ++p) {
             if (!isOp(p, u"/"))
                 continue;
-            wrap(p + 1, concatenatedOperandEnd(p + 1), u"ora_divisor"_s);
+            if (postgres())   // a numeric divisor: whole numbers divide without truncation
+                wrap(p + 1, concatenatedOperandEnd(p + 1), u"("_s, u")::numeric"_s);
+            else
+                wrap(p + 1, concatenatedOperandEnd(p + 1), u"ora_divisor"_s);
+        }
+    }
+
+    // PostgreSQL 15 wants a name for every subquery in FROM; Oracle does not.
+    void aliasSubqueries()
+    {
+        static const QStringList fromEnds{u"where"_s, u"group"_s, u"order"_s, u"having"_s, u"union"_s,
+                                          u"intersect"_s, u"except"_s, u"minus"_s, u"on"_s, u"using"_s,
+                                          u"connect"_s, u"start"_s, u"select"_s};
+        std::vector<bool> inFrom{false};
+        int named = 0;
+        for (int p = 0; p < count(); ++p) {
+            if (isOp(p, u"(")) {
+                const bool fromItem = inFrom.back()
+                                      && (isWord(p - 1, u"from") || isWord(p - 1, u"join") || isOp(p - 1, u","));
+                if (fromItem && isWord(p + 1, u"select")) {
+                    const int close = m_match[p];
+                    if (!isNameLike(close + 1) && !isWord(close + 1, u"as"))
+                        at(close).after += u" ora_subquery_"_s + QString::number(++named) + u' ';
+                }
+                inFrom.push_back(false);
+            } else if (isOp(p, u")")) {
+                if (inFrom.size() > 1)
+                    inFrom.pop_back();
+            } else if (isWord(p, u"from") || isWord(p, u"join")) {
+                inFrom.back() = true;
+            } else if (at(p).kind == TokenKind::Ident && fromEnds.contains(at(p).original.toLower())) {
+                inFrom.back() = false;
+            }
+        }
+    }
+
+    // decode(a, s1, r1, ..., d): a CASE that matches NULL with NULL, which also
+    // leaves the parameters' types to their comparisons.
+    void rewriteDecode()
+    {
+        for (int p = count() - 2; p >= 0; --p) {
+            if (!isWord(p, u"decode") || !isOp(p + 1, u"(") || isOp(p - 1, u"."))
+                continue;
+            const int close = m_match[p + 1];
+            QStringList args;
+            QString current;
+            int depth = 0;
+            for (int i = m_sig[p + 1] + 1; i < m_sig[close]; ++i) {
+                const Tok &t = m_toks[i];
+                if (t.kind == TokenKind::Op && (t.original == u"(" ))
+                    ++depth;
+                else if (t.kind == TokenKind::Op && t.original == u")")
+                    --depth;
+                if (depth == 0 && t.kind == TokenKind::Op && t.original == u"," && t.text == u",") {
+                    current += t.before;
+                    args << current;
+                    current = t.after;
+                    continue;
+                }
+                current += t.before + t.text + t.after;
+            }
+            args << current;
+            for (QString &arg : args)
+                arg = arg.trimmed();
+            if (args.size() < 3)
+                unsupported(u"decode with fewer than three arguments"_s, m_sql);
+            QString expr = u"CASE"_s;
+            for (qsizetype i = 1; i + 1 < args.size(); i += 2)
+                expr += u" WHEN ("_s + args[0] + u") IS NOT DISTINCT FROM ("_s + args[i] + u") THEN "_s + args[i + 1];
+            if (args.size() % 2 == 0)
+                expr += u" ELSE "_s + args.back();
+            expr += u" END"_s;
+            at(p).text = expr;
+            const QString closeAfter = at(close).after;
+            for (int i = m_sig[p + 1]; i <= m_sig[close]; ++i) {
+                m_toks[i].text.clear();
+                m_toks[i].before.clear();
+                m_toks[i].after.clear();
+            }
+            at(close).after = closeAfter;
+        }
+    }
+
+    // ":name" becomes "$n", one number per name (compared without regard to case).
+    void numberParameters()
+    {
+        for (int p = 0; p < count(); ++p) {
+            if (at(p).kind != TokenKind::Param)
+                continue;
+            const QString name = at(p).original.mid(1);
+            qsizetype index = -1;
+            for (qsizetype i = 0; i < m_parameters->size() && index < 0; ++i)
+                if (m_parameters->at(i).compare(name, Qt::CaseInsensitive) == 0)
+                    index = i;
+            if (index < 0) {
+                m_parameters->append(name);
+                index = m_parameters->size() - 1;
+            }
+            at(p).text = u'$' + QString::number(index + 1);
         }
     }
 
@@ -396,6 +550,8 @@ private:
     const QString &m_sql;
     QStringList &m_keepCase;
     const bool m_headings;
+    const Target &m_target;
+    QStringList *m_parameters;
     std::vector<Tok> m_toks;
     std::vector<int> m_sig;     // positions of the significant tokens in m_toks
     std::vector<int> m_match;   // matching bracket (or CASE/END) by significant position
@@ -437,19 +593,23 @@ std::vector<std::vector<Token>> splitStatements(const std::vector<Token> &tokens
     return pieces;
 }
 
-QString rewrite(const std::vector<Token> &tokens, const QString &sql, QStringList &keepCase, bool headings = true)
+QString rewrite(const std::vector<Token> &tokens, const QString &sql, Translation &result, const Target &target,
+                bool headings = true)
 {
-    return StatementRewriter(tokens, sql, keepCase, headings).run().trimmed();
+    result.parameters.emplace_back();
+    return StatementRewriter(tokens, sql, result.keepCaseNames, headings, target, &result.parameters.back())
+        .run()
+        .trimmed();
 }
 
 // One step of a PL/SQL block: a routine call becomes a SELECT of the function.
-QString translateBlockStep(std::vector<Token> step, const QString &sql, QStringList &keepCase)
+QString translateBlockStep(std::vector<Token> step, const QString &sql, Translation &result, const Target &target)
 {
     step.erase(step.begin(), step.begin() + firstSignificant(step));
     const Token &head = step.front();
     static const QStringList dml{u"insert"_s, u"update"_s, u"delete"_s};
     if (head.kind == TokenKind::Ident && dml.contains(head.text.toLower()))
-        return rewrite(step, sql, keepCase);
+        return rewrite(step, sql, result, target);
     for (const Token &t : step)
         if (t.isOp(u":="))
             unsupported(u"PL/SQL assignment"_s, sql);
@@ -464,13 +624,13 @@ QString translateBlockStep(std::vector<Token> step, const QString &sql, QStringL
     // A procedure called without an argument list.
     if (!step[lastSignificant(step)].isOp(u")"))
         call.push_back({TokenKind::Op, u"()"_s});
-    QString translated = rewrite(call, sql, keepCase, false);
+    QString translated = rewrite(call, sql, result, target, false);
     // The name rewrite has already added "()" to package members without arguments.
     translated.replace(u"()()"_s, u"()"_s);
     return translated;
 }
 
-Translation translateBlock(const std::vector<Token> &tokens, int beginPos, const QString &sql)
+Translation translateBlock(const std::vector<Token> &tokens, int beginPos, const QString &sql, const Target &target)
 {
     if (tokens[beginPos].isWord(u"declare"))
         unsupported(u"PL/SQL declarations"_s, sql);
@@ -490,28 +650,28 @@ Translation translateBlock(const std::vector<Token> &tokens, int beginPos, const
             continue;   // NULL; does nothing
         if (step[only].isWord(u"end") || step[only].isWord(u"exception"))
             unsupported(u"nested PL/SQL block"_s, sql);
-        result.statements.append(translateBlockStep(step, sql, result.keepCaseNames));
+        result.statements.append(translateBlockStep(step, sql, result, target));
     }
     return result;
 }
 
 } // namespace
 
-Translation translate(const QString &oracleSql)
+Translation translate(const QString &oracleSql, const Target &target)
 {
     std::vector<Token> tokens = tokenize(oracleSql);
     const int first = firstSignificant(tokens);
     if (first < 0)
         throw Error(u"ORA-00900: invalid SQL statement: empty statement"_s, kInvalidStatement);
     if (tokens[first].isWord(u"begin") || tokens[first].isWord(u"declare"))
-        return translateBlock(tokens, first, oracleSql);
+        return translateBlock(tokens, first, oracleSql, target);
     const auto pieces = splitStatements(tokens);
     if (pieces.empty())   // only blanks, comments and ";"
         throw Error(u"ORA-00900: invalid SQL statement: empty statement"_s, kInvalidStatement);
     if (pieces.size() > 1)
         unsupported(u"more than one statement"_s, oracleSql);
     Translation result;
-    result.statements.append(rewrite(pieces.front(), oracleSql, result.keepCaseNames));
+    result.statements.append(rewrite(pieces.front(), oracleSql, result, target));
     return result;
 }
 

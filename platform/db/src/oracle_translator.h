@@ -3,10 +3,22 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace db::sql {
 
-// The SQLite form of one Oracle statement or PL/SQL block.
+// The SQL dialect a translation is made for.
+enum class Dialect { Sqlite, Postgres };
+
+// How the target names things the statements name.
+struct Target {
+    Dialect dialect = Dialect::Sqlite;
+    // Session-private objects ("norda.clausula_in"): temporary tables on
+    // PostgreSQL, reached as pg_temp.schema__object.
+    QStringList sessionObjects;
+};
+
+// The backend's form of one Oracle statement or PL/SQL block.
 struct Translation {
     enum class Kind { Statement, Block };
     Kind kind = Kind::Statement;
@@ -15,11 +27,14 @@ struct Translation {
     // Result column names that come back as written (quoted identifiers and
     // the headings given to unaliased expressions); all others are upper-cased.
     QStringList keepCaseNames;
+    // PostgreSQL: per statement, the parameter name of $1, $2, ... (":name"
+    // matched without regard to case; one number per name).
+    std::vector<QStringList> parameters;
 };
 
-// Translates Oracle SQL to SQLite SQL; throws db::Error (ORA-00900) naming
-// the construct it cannot handle. Pure: same text, same result.
-NORDADB_API Translation translate(const QString &oracleSql);
+// Translates Oracle SQL to the target's SQL; throws db::Error (ORA-00900)
+// naming the construct it cannot handle. Pure: same text, same result.
+NORDADB_API Translation translate(const QString &oracleSql, const Target &target = {});
 
 // "SET ROLE r IDENTIFIED BY p": the role and its password. Not cached and
 // never echoed: errors about it never carry the statement text.

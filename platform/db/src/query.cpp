@@ -1,18 +1,13 @@
 #include "db/query.h"
+#include "backend.h"
 #include "connection_impl.h"
-#include "date_text.h"
-#include "lock_wait.h"
 #include "db/database.h"
 #include "db/error.h"
-#include "db/number_cast.h"
 #include "oracle_translator.h"
 #include "sql_lexer.h"
 #include "sqlite_errors.h"
 #include "statement_runner.h"
 #include "translation_cache.h"
-#include <charconv>
-#include <cmath>
-#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -20,124 +15,8 @@ namespace db {
 
 namespace {
 
-constexpr int kFirstChunk = 100;   // rows read at open: enough to type expressions
+constexpr int kFirstChunk = 100;   // rows read at open
 constexpr int kChunk = 500;
-
-using Row = std::vector<QVariant>;
-
-// A database number is a decimal of at most 15 significant digits; SQLite's
-// binary arithmetic (sums, products) adds noise beyond them (354911.21 summed
-// reads 354911.2100000001), which no export or report should show.
-double decimalNumber(double value)
-{
-    if (!std::isfinite(value) || (std::trunc(value) == value && std::abs(value) < 1e15))
-        return value;   // whole numbers are exact
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15).ptr;
-    std::from_chars(buffer, end, value);
-    return value;
-}
-
-QVariant rawValue(sqlite3_stmt *s, int column)
-{
-    switch (sqlite3_column_type(s, column)) {
-    case SQLITE_INTEGER:
-        return qint64(sqlite3_column_int64(s, column));
-    case SQLITE_FLOAT:
-        return decimalNumber(sqlite3_column_double(s, column));
-    case SQLITE_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, column)),
-                                 sqlite3_column_bytes(s, column));
-    case SQLITE_BLOB: {
-        const auto *data = static_cast<const char *>(sqlite3_column_blob(s, column));
-        return QByteArray(data, sqlite3_column_bytes(s, column));
-    }
-    default:
-        return {};
-    }
-}
-
-// Declared column types decide: INT -> Integer; NUMBER, NUMERIC, DECIMAL,
-// REAL, FLOAT, DOUBLE -> Float; DATE, TIME(STAMP) -> DateTime; CHAR, TEXT,
-// CLOB -> String; BLOB, RAW -> Blob. Unknown for expressions.
-FieldType declaredType(const char *decl)
-{
-    if (!decl)
-        return FieldType::Unknown;
-    const QString t = QString::fromUtf8(decl).toUpper();
-    if (t.contains(u"INT"_s))
-        return FieldType::Integer;
-    for (const auto &word : {u"NUMBER"_s, u"NUMERIC"_s, u"DEC"_s, u"REAL"_s, u"FLOA"_s, u"DOUB"_s})
-        if (t.contains(word))
-            return FieldType::Float;
-    if (t.contains(u"DATE"_s) || t.contains(u"TIME"_s))
-        return FieldType::DateTime;
-    if (t.contains(u"BLOB"_s) || t.contains(u"RAW"_s) || t.contains(u"BINARY"_s))
-        return FieldType::Blob;
-    if (t.contains(u"CHAR"_s) || t.contains(u"TEXT"_s) || t.contains(u"CLOB"_s))
-        return FieldType::String;
-    return FieldType::Unknown;
-}
-
-// Expressions are typed by their values in the first rows, as Oracle types
-// them: any number is a NUMBER (Float); text that is entirely in the stored
-// date form is a DATE; other text String; bytes Blob; no values String.
-FieldType typeFromValues(const std::vector<Row> &rows, int column)
-{
-    bool anyNumber = false, anyText = false, allDates = true, anyBlob = false;
-    for (const Row &row : rows) {
-        const QVariant &v = row[column];
-        switch (v.typeId()) {
-        case QMetaType::LongLong:
-        case QMetaType::Double:
-            anyNumber = true;
-            break;
-        case QMetaType::QString:
-            anyText = true;
-            allDates = allDates && isCanonicalDateText(v.toString());
-            break;
-        case QMetaType::QByteArray:
-            anyBlob = true;
-            break;
-        default:
-            break;
-        }
-    }
-    if (anyText)
-        return allDates ? FieldType::DateTime : FieldType::String;
-    if (anyNumber)
-        return FieldType::Float;
-    if (anyBlob)
-        return FieldType::Blob;
-    return FieldType::String;
-}
-
-QVariant typed(const QVariant &raw, FieldType type)
-{
-    if (!raw.isValid())
-        return raw;
-    switch (type) {
-    case FieldType::Float:
-        if (raw.typeId() == QMetaType::LongLong)
-            return double(raw.toLongLong());
-        break;
-    case FieldType::Integer:
-        if (raw.typeId() == QMetaType::Double) {
-            if (const auto whole = exactInteger(raw.toDouble()))
-                return *whole;
-        }
-        break;
-    case FieldType::DateTime:
-        if (raw.typeId() == QMetaType::QString) {
-            if (const auto dt = parseDateText(raw.toString()))
-                return *dt;
-        }
-        break;
-    default:
-        break;
-    }
-    return raw;
-}
 
 } // namespace
 
@@ -150,7 +29,7 @@ struct Query::Impl {
     bool active = false;
     Database *database = nullptr;
     Connection *connection = nullptr;
-    sqlite3_stmt *cursor = nullptr;   // open while rows remain to be read
+    std::unique_ptr<Cursor> cursor;   // open while rows remain to be read
     std::vector<Field> fields;
     std::vector<Row> rows;
     int current = 0;
@@ -158,12 +37,7 @@ struct Query::Impl {
     bool eof = true;
     int rowsAffected = 0;
 
-    void releaseCursor()
-    {
-        if (cursor && connection)
-            connection->impl().release(cursor);
-        cursor = nullptr;
-    }
+    void releaseCursor() { cursor.reset(); }
 
     // Reads up to `count` rows from the cursor; returns how many.
     int fetch(int count)
@@ -171,25 +45,14 @@ struct Query::Impl {
         if (!cursor)
             return 0;
         int added = 0;
-        const int columns = int(fields.size());
-        const LockWaitScope lockWait(connection->impl());
-        while (added < count) {
-            const int rc = sqlite3_step(cursor);
-            if (rc == SQLITE_DONE) {
-                releaseCursor();
-                break;
-            }
-            if (rc != SQLITE_ROW) {
-                const Error e = sqliteError(connection->sqliteHandle(), rc);
-                releaseCursor();
-                throw e;
-            }
-            Row row(columns);
-            for (int c = 0; c < columns; ++c)
-                row[c] = typed(rawValue(cursor, c), fields[c].m_type);
-            rows.push_back(std::move(row));
-            ++added;
+        try {
+            added = cursor->fetch(count, rows);
+        } catch (...) {
+            releaseCursor();
+            throw;
         }
+        if (cursor->done())
+            releaseCursor();
         return added;
     }
 
@@ -291,43 +154,29 @@ void Query::open()
     Database *database = nullptr;
     Connection &connection = d->connect(database);
     if (sql::parseSetRole(text))
-        throw Error(u"Error creating cursor handle: the statement returns no rows"_s);
-    const auto translation = sql::cachedTranslation(text);
+        throw noResultSet();
+    Backend &backend = connection.impl().live();
+    const auto translation = sql::cachedTranslation(text, backend.dialect());
     if (translation->kind != sql::Translation::Kind::Statement)
-        throw Error(u"Error creating cursor handle: the statement returns no rows"_s);
-    sqlite3_stmt *s = connection.impl().acquire(translation->statements.front());
-    const int columns = sqlite3_column_count(s);
-    if (columns == 0) {
-        connection.impl().release(s);
-        throw Error(u"Error creating cursor handle: the statement returns no rows"_s);
-    }
-    bindParameters(s, &d->params);
+        throw noResultSet();
+    d->cursor = backend.openCursor(*translation, &d->params);
     d->connection = &connection;
-    d->cursor = s;
-    d->fields.resize(columns);
-    for (int c = 0; c < columns; ++c) {
+    const auto &columns = d->cursor->columns();
+    d->fields.resize(columns.size());
+    for (std::size_t c = 0; c < columns.size(); ++c) {
         Field &f = d->fields[c];
         f.m_query = this;
-        f.m_index = c;
-        f.m_name = sql::oracleColumnName(QString::fromUtf8(sqlite3_column_name(s, c)), translation->keepCaseNames);
-        f.m_type = declaredType(sqlite3_column_decltype(s, c));
+        f.m_index = int(c);
+        f.m_name = sql::oracleColumnName(columns[c].name, translation->keepCaseNames);
+        f.m_type = columns[c].type;
     }
     try {
         d->fetch(kFirstChunk);
     } catch (...) {
-        d->releaseCursor();
         d->connection = nullptr;
         d->fields.clear();
         d->rows.clear();
         throw;
-    }
-    for (int c = 0; c < columns; ++c) {
-        Field &f = d->fields[c];
-        if (f.m_type != FieldType::Unknown)
-            continue;
-        f.m_type = typeFromValues(d->rows, c);
-        for (Row &row : d->rows)
-            row[c] = typed(row[c], f.m_type);
     }
     d->active = true;
     d->database = database;
@@ -349,7 +198,8 @@ void Query::execSql()
         d->rowsAffected = 0;
         return;
     }
-    d->rowsAffected = runToCompletion(connection.impl(), *sql::cachedTranslation(text), &d->params);
+    Backend &backend = connection.impl().live();
+    d->rowsAffected = backend.run(*sql::cachedTranslation(text, backend.dialect()), &d->params);
 }
 
 void Query::close()

@@ -2,6 +2,8 @@
 #include "connection_impl.h"
 #include "db/error.h"
 #include "db/server.h"
+#include "postgres_backend.h"
+#include "sqlite_backend.h"
 #include <algorithm>
 #include <vector>
 
@@ -12,6 +14,13 @@ namespace db {
 struct Session::Impl {
     std::vector<std::unique_ptr<Connection>> connections;
 };
+
+QString driverForConnectString(const QString &connectString)
+{
+    const bool server = connectString.startsWith(u"postgresql://"_s) || connectString.startsWith(u"postgres://"_s)
+                        || connectString.contains(u'=');
+    return server ? u"postgresql"_s : u"sqlite"_s;
+}
 
 Session &Session::defaultSession()
 {
@@ -30,11 +39,18 @@ Session::~Session()
 Connection *Session::openConnection(const QString &driver, const QString &connectString, const QString &user,
                                     OpenMode mode)
 {
-    if (driver.compare(u"sqlite"_s, Qt::CaseInsensitive) != 0)
-        throw Error(u"Unsupported database driver \"%1\" (supported: sqlite)"_s.arg(driver));
     auto impl = std::make_unique<Connection::Impl>();
     impl->session = this;
-    impl->open(connectString, user, mode == OpenMode::Create);
+    if (driver.compare(u"sqlite"_s, Qt::CaseInsensitive) == 0) {
+        impl->user = user.toUpper();
+        impl->backend = std::make_unique<SqliteBackend>(connectString, &impl->user, mode == OpenMode::Create);
+    } else if (driver.compare(u"postgresql"_s, Qt::CaseInsensitive) == 0) {
+        auto backend = std::make_unique<PostgresBackend>(connectString, user);
+        impl->user = backend->sessionUser().toUpper();
+        impl->backend = std::move(backend);
+    } else {
+        throw Error(u"Unsupported database driver \"%1\" (supported: sqlite, postgresql)"_s.arg(driver));
+    }
     std::unique_ptr<Connection> connection(new Connection(std::move(impl)));
     if (ServerExtension *server = serverExtension())
         server->onConnect(*connection);   // a failure here closes the new connection

@@ -19,3 +19,4 @@ from (
 ) z order by to_number(z.codigo_equipe_venda)
 ,z.codigo_representante
 ,z.numero_tabela
+,z.comissao

@@ -3,11 +3,20 @@
 #include "db/connection.h"
 #include "db/database.h"
 #include "db/session.h"
+#include "db/error.h"
+#include "db/query.h"
 #include "hostdb/demo_data.h"
+#include "hostdb/postgres.h"
 #include "hostdb/schema.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QVariant>
+#include <atomic>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -62,7 +71,123 @@ void bindVariant(sqlite3_stmt *stmt, int index, const QVariant &value)
     sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
+// The server's administrator login, for databases and roles.
+class Admin {
+public:
+    explicit Admin(const QString &database = QStringLiteral("postgres"))
+    {
+        const QByteArray info = (postgresServer() + QStringLiteral(" user=norda_admin dbname=") + database).toUtf8();
+        m_conn = PQconnectdb(info.constData());
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            throw std::runtime_error(std::string("test server: ") + PQerrorMessage(m_conn));
+        exec(QStringLiteral("SET client_min_messages = warning"));
+    }
+    ~Admin() { PQfinish(m_conn); }
+
+    void exec(const QString &sql) const
+    {
+        PGresult *r = PQexec(m_conn, sql.toUtf8().constData());
+        const auto status = PQresultStatus(r);
+        const std::string error = PQresultErrorMessage(r);
+        PQclear(r);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            throw std::runtime_error("test server: " + error + " in " + sql.toStdString());
+    }
+
+    bool exists(const QString &sql) const
+    {
+        PGresult *r = PQexec(m_conn, sql.toUtf8().constData());
+        const bool found = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
+        PQclear(r);
+        return found;
+    }
+
+private:
+    PGconn *m_conn = nullptr;
+};
+
+QString quotedIdentifier(const QString &name)
+{
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+QString quotedLiteral(const QString &text)
+{
+    return u'\'' + QString(text).replace(u'\'', QStringLiteral("\'\'")) + u'\'';
+}
+
+// Test logins may write the host's tables (the library itself never needs to).
+constexpr const char *kTestWriterGrants =
+    "GRANT INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA norda, norda_fin, norda_ven, norda_fis, norda_rh"
+    " TO norda_test_writer;"
+    "GRANT USAGE ON ALL SEQUENCES IN SCHEMA norda_fis TO norda_test_writer";
+
+// A login named after the user (lower case), holding the library's role.
+void ensureLogin(const Admin &admin, const QString &user)
+{
+    const QString login = user.toLower();
+    if (!admin.exists(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = %1").arg(quotedLiteral(login))))
+        admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE norda_user, norda_test_writer").arg(quotedIdentifier(login)));
+}
+
+void bindValue(db::Param &p, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        p.clear();
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        p.setAsInteger(value.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        p.setAsFloat(value.toDouble());
+        return;
+    case QMetaType::QByteArray:
+        p.setValue(db::FieldType::Blob, value.toByteArray());
+        return;
+    case QMetaType::QDate:
+        p.setAsDate(value.toDate());
+        return;
+    case QMetaType::QDateTime:
+        p.setAsDateTime(value.toDateTime());
+        return;
+    default:
+        p.setAsString(value.toString());
+    }
+}
+
+QString oracleName(const QString &table)
+{
+    QString name = table.trimmed().toLower();
+    if (!name.contains(u'.'))
+        name.replace(name.indexOf(QStringLiteral("__")), 2, QStringLiteral("."));
+    return name;
+}
+
 } // namespace
+
+QString postgresServer()
+{
+    const QString file = qEnvironmentVariable("NORDA_TEST_POSTGRES");
+    if (file.isEmpty())
+        return {};
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the test run's PostgreSQL server is not running (" + file.toStdString() + ")");
+    // "host=... port=... user=norda_admin": the fixture adds user and database itself.
+    return QString::fromUtf8(f.readAll()).trimmed().remove(QStringLiteral(" user=norda_admin"));
+}
+
+const char *backendName(Backend backend)
+{
+    return backend == Backend::Postgres ? "postgresql" : "sqlite";
+}
 
 QString storedDate(const QDateTime &value)
 {
@@ -71,8 +196,12 @@ QString storedDate(const QDateTime &value)
 
 HostDatabase::HostDatabase() : HostDatabase(Options{}) {}
 
-HostDatabase::HostDatabase(const Options &options)
+HostDatabase::HostDatabase(const Options &options) : m_backend(options.backend)
 {
+    if (m_backend == Backend::Postgres) {
+        createOnServer(options);
+        return;
+    }
     if (!m_dir.isValid())
         throw std::runtime_error("no temporary folder");
     m_path = m_dir.filePath(QStringLiteral("host.db"));
@@ -90,18 +219,97 @@ HostDatabase::HostDatabase(const Options &options)
                  nullptr, nullptr);
 }
 
+void HostDatabase::createOnServer(const Options &options)
+{
+    if (postgresServer().isEmpty())
+        throw std::runtime_error("no PostgreSQL server for this test run (run it through ctest)");
+    // One template per set of options, made by the first test that needs it.
+    const QByteArray key = QByteArray::number(options.demoData) + ' ' + QByteArray::number(options.orders) + ' '
+                           + QByteArray::number(options.seed) + ' ' + options.endDate.toString(Qt::ISODate).toUtf8();
+    const QString templ = QStringLiteral("norda_tpl_")
+                          + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Md5).toHex().left(12));
+    static std::atomic<int> counter{0};
+    m_serverDatabase = QStringLiteral("norda_t%1_%2").arg(getpid()).arg(++counter);
+    {
+        Admin admin;
+        admin.exec(QStringLiteral("SELECT pg_advisory_lock(4711)"));
+        if (!admin.exists(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = 'norda_test_writer'")))
+            admin.exec(QStringLiteral("CREATE ROLE norda_test_writer NOLOGIN"));
+        if (!admin.exists(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = %1").arg(quotedLiteral(templ)))) {
+            admin.exec(QStringLiteral("CREATE DATABASE %1").arg(templ));
+            std::optional<hostdb::DemoOptions> demo;
+            if (options.demoData)
+                demo = hostdb::DemoOptions{options.orders, options.seed, options.endDate};
+            hostdb::createPostgresDatabase(postgresServer() + QStringLiteral(" user=norda_admin dbname=") + templ, demo);
+            Admin(templ).exec(QString::fromUtf8(kTestWriterGrants));
+        }
+        ensureLogin(admin, options.user);
+        admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_serverDatabase, templ));
+        admin.exec(QStringLiteral("SELECT pg_advisory_unlock(4711)"));
+    }
+    m_path = postgresServer() + QStringLiteral(" dbname=") + m_serverDatabase;
+    m_connection = db::Session::defaultSession().openConnection(QStringLiteral("postgresql"), m_path, options.user);
+}
+
 HostDatabase::~HostDatabase()
 {
+    m_aliases.clear();
     m_database.reset();
     for (db::Connection *other : m_others)
         db::Session::defaultSession().closeConnection(other);
     db::Session::defaultSession().closeConnection(m_connection);
+    if (!m_serverDatabase.isEmpty()) {
+        try {
+            Admin().exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_serverDatabase));
+        } catch (const std::exception &) {
+            // the server is gone (a test stopped it): nothing left to drop
+        }
+    }
 }
 
 db::Connection &HostDatabase::openConnection(const QString &user)
 {
-    m_others.push_back(db::Session::defaultSession().openConnection(QStringLiteral("sqlite"), m_path, user));
+    if (m_backend == Backend::Postgres) {
+        Admin admin;
+        admin.exec(QStringLiteral("SELECT pg_advisory_lock(4711)"));
+        ensureLogin(admin, user);
+    }
+    m_others.push_back(db::Session::defaultSession().openConnection(
+        QString::fromLatin1(backendName(m_backend)), m_path, user));
     return *m_others.back();
+}
+
+db::Database &HostDatabase::layerAlias(db::Connection *on)
+{
+    db::Connection *target = on ? on : m_connection;
+    for (auto &[connection, alias] : m_aliases)
+        if (connection == target)
+            return *alias;
+    auto alias = std::make_unique<db::Database>(
+        QStringLiteral("testsupport_%1").arg(quintptr(target), 0, 16));
+    alias->adoptHandle(target);
+    m_aliases.emplace_back(target, std::move(alias));
+    return *m_aliases.back().second;
+}
+
+void HostDatabase::execute(const QString &oracleSql, db::Connection *on)
+{
+    db::Query q;
+    q.setDatabaseName(layerAlias(on).aliasName());
+    q.setSql(oracleSql);
+    q.execSql();
+}
+
+QStringList HostDatabase::column(const QString &oracleSql, db::Connection *on)
+{
+    db::Query q;
+    q.setDatabaseName(layerAlias(on).aliasName());
+    q.setSql(oracleSql);
+    q.open();
+    QStringList values;
+    for (q.first(); !q.eof(); q.next())
+        values << (q.field(0).isNull() ? QStringLiteral("<null>") : q.field(0).asString());
+    return values;
 }
 
 db::Database &HostDatabase::database()
@@ -116,6 +324,22 @@ db::Database &HostDatabase::database()
 void HostDatabase::insert(const QString &table, std::initializer_list<std::pair<QString, QVariant>> columns,
                           db::Connection *on)
 {
+    if (m_backend == Backend::Postgres) {
+        QStringList names, marks;
+        for (const auto &column : columns) {
+            names << column.first;
+            marks << QStringLiteral(":c%1").arg(marks.size());
+        }
+        db::Query q;
+        q.setDatabaseName(layerAlias(on).aliasName());
+        q.setSql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(oracleName(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        int i = 0;
+        for (const auto &column : columns)
+            bindValue(q.paramByName(QStringLiteral("c%1").arg(i++)), column.second);
+        q.execSql();
+        return;
+    }
     QStringList names, marks;
     for (const auto &column : columns) {
         names << column.first;
@@ -139,6 +363,13 @@ void HostDatabase::insert(const QString &table, std::initializer_list<std::pair<
 
 QVariant HostDatabase::scalar(const QString &sql, db::Connection *on) const
 {
+    if (m_backend == Backend::Postgres) {
+        db::Query q;
+        q.setDatabaseName(const_cast<HostDatabase *>(this)->layerAlias(on).aliasName());
+        q.setSql(sql);
+        q.open();
+        return q.isEmpty() ? QVariant() : q.field(0).value();
+    }
     sqlite3 *db = (on ? on : m_connection)->sqliteHandle();
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)

@@ -4,6 +4,7 @@
 #include <memory>
 
 struct sqlite3;
+struct pg_conn;
 
 namespace db {
 
@@ -24,8 +25,13 @@ public:
     void execute(const QString &sql);
     QString lastError() const;
 
-    // Backend access for the layer itself and for the server extension.
+    // "sqlite" or "postgresql".
+    QString driver() const;
+
+    // Backend access for the layer itself and for the server extension:
+    // null when the connection is of the other backend (or closed).
     sqlite3 *sqliteHandle() const;
+    pg_conn *postgresHandle() const;
 
     // The layer's own state of the connection (opaque outside the layer).
     struct Impl;

@@ -36,8 +36,9 @@ public:
     void adoptHandle(Connection *handle);
     void detachHandle();
 
-    // Connects by itself: "SERVER NAME" is the database file, "USER NAME" the
-    // user; then afterConnect runs (a failure there closes the connection again
+    // Connects by itself: "DRIVER NAME" the backend ("sqlite" when absent, or
+    // "postgresql"), "SERVER NAME" the database file or the libpq connection
+    // string, "USER NAME" the user; then afterConnect runs (a failure there closes the connection again
     // and propagates).
     void open();
     void close();           // closes the data sets first

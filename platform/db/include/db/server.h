@@ -1,14 +1,23 @@
 #pragma once
 #include "db/export.h"
+#include "db/field.h"
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 namespace db {
 
 class Connection;
 
-// The database "server" side for the embedded SQLite backend: the host's
-// schema objects and routines. The backend calls onConnect() on every new
-// connection before the connection is handed out.
+// The database "server" side: the host's schema objects and routines. Every
+// backend calls onConnect() on every new connection before the connection is
+// handed out (Connection::driver() tells which backend it is).
+//
+// On PostgreSQL the host's objects live in the server itself (real schemas,
+// PL/pgSQL routines, see host/database); the names translate as:
+//   schema.object             -> schema.object, or pg_temp.schema__object for
+//                                 the sessionObjects() (temporary tables)
+//   schema.pkg.member[(args)] -> schema.pkg__member(args)
 //
 // Naming contract with the Oracle translation (identifiers compared without
 // regard to case, translated to lower case):
@@ -30,6 +39,12 @@ public:
     // invalid password for role 'X'") when the password is wrong.
     virtual void checkRolePassword(Connection &connection, const QString &role,
                                    const QString &password) = 0;
+    // Oracle names of the session-private objects ("norda.clausula_in").
+    virtual QStringList sessionObjects() const { return {}; }
+    // Text bound where the server expects a number or a date (Oracle converts
+    // it with the session's NLS settings): the value to bind instead, or a
+    // db::Error (ORA-01722, ORA-01861). By default the text goes as it is.
+    virtual QVariant convertBoundText(FieldType, const QString &text) const { return text; }
 };
 
 // Installed once by the host database library at load time.

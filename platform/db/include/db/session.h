@@ -9,6 +9,11 @@ class Connection;
 
 // A session owns database handles. The process has one default session that
 // the host and the plug-in share; handles of another session are refused.
+// The driver for a database named on a command line or in a setting:
+// "postgresql" for a libpq URI ("postgresql://...", "postgres://...") or a
+// keyword string ("host=... dbname=..."), "sqlite" for a file name.
+NORDADB_API QString driverForConnectString(const QString &connectString);
+
 class NORDADB_API Session {
 public:
     static Session &defaultSession();
@@ -21,8 +26,12 @@ public:
     // never a new empty database). Create: makes the file when it is missing.
     enum class OpenMode { Existing, Create };
 
-    // driver: "sqlite"; connectString: the database file; user: the database
-    // user name the session reports (USER). Throws db::Error.
+    // driver "sqlite": connectString is the database file, user the database
+    // user name the session reports (USER). driver "postgresql": connectString
+    // is a libpq connection string ("host=... dbname=...") or a
+    // "postgresql://" URI; user is the login when the string names none, and
+    // USER is the server's session user. OpenMode applies to SQLite only.
+    // Throws db::Error.
     Connection *openConnection(const QString &driver, const QString &connectString,
                                const QString &user, OpenMode mode = OpenMode::Existing);
     void closeConnection(Connection *handle);

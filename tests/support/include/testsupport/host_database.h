@@ -15,9 +15,22 @@ class Database;
 
 namespace testsupport {
 
+// The database engine a fixture runs on.
+enum class Backend { Sqlite, Postgres };
+
+// The test run's private PostgreSQL server (the CTest fixture "postgres",
+// started by scripts/pg_cluster.sh): its libpq keywords (host, port),
+// or empty when the run has none (a test binary started by hand).
+QString postgresServer();
+const char *backendName(Backend backend);   // "sqlite", "postgresql"
+
 // A host database for one test: a fresh file with the project's schema in a
 // temporary folder (removed afterwards), optionally filled by the demo-data
 // generator, and a connection of the process's default session on it.
+// On PostgreSQL: a fresh database on the run's private server, copied from a
+// template made once per set of options, with a login named after the user
+// (member of NORDA_USER; in tests it may also write the host's tables);
+// dropped afterwards.
 //
 //   testsupport::HostDatabase hdb;                       // small seeded demo data, user DEMO
 //   testsupport::HostDatabase empty({.demoData = false}); // schema only
@@ -36,6 +49,7 @@ public:
         quint64 seed = 7;
         QDate endDate = QDate(2026, 11, 30);
         QString user = QStringLiteral("DEMO");
+        Backend backend = Backend::Sqlite;
     };
 
     HostDatabase();
@@ -44,7 +58,9 @@ public:
     HostDatabase(const HostDatabase &) = delete;
     HostDatabase &operator=(const HostDatabase &) = delete;
 
+    // The database file, or the PostgreSQL connection string (no user).
     QString path() const { return m_path; }
+    Backend backend() const { return m_backend; }
     db::Connection &connection() const { return *m_connection; }
 
     // Another connection of the default session on the same file, as another
@@ -64,11 +80,23 @@ public:
 
     // First column of the first row of a plain SQLite statement (translated
     // names, no parameters) on connection() or on; invalid QVariant for none.
+    // On PostgreSQL the statement is Oracle SQL run through the layer.
     QVariant scalar(const QString &sql, db::Connection *on = nullptr) const;
 
+    // Oracle SQL through the database layer, on either backend: a statement
+    // without result, and the first column of every row as text.
+    void execute(const QString &oracleSql, db::Connection *on = nullptr);
+    QStringList column(const QString &oracleSql, db::Connection *on = nullptr);
+
 private:
+    void createOnServer(const Options &options);
+    db::Database &layerAlias(db::Connection *on);
+
+    Backend m_backend = Backend::Sqlite;
     QTemporaryDir m_dir;
     QString m_path;
+    QString m_serverDatabase;   // PostgreSQL: the database to drop
+    std::vector<std::pair<db::Connection *, std::unique_ptr<db::Database>>> m_aliases;
     db::Connection *m_connection = nullptr;
     std::vector<db::Connection *> m_others;
     std::unique_ptr<db::Database> m_database;

@@ -1,0 +1,101 @@
+#include "hostdb/postgres.h"
+
+#include "copy_sink.h"
+#include "demo_data_generator.h"
+#include "hostdb/schema.h"
+
+#include <libpq-fe.h>
+#include <stdexcept>
+
+extern const char *const hostdbPostgresDialectSql;
+extern const char *const hostdbPostgresSchemaSql;
+extern const char *const hostdbPostgresRoutinesSql;
+
+namespace hostdb {
+
+namespace {
+
+class Server {
+public:
+    explicit Server(const QString &connectString)
+    {
+        const QByteArray target = connectString.toUtf8();
+        const char *keys[] = {"dbname", "application_name", nullptr};
+        const char *values[] = {target.constData(), "ven111-demo-db", nullptr};
+        m_conn = PQconnectdbParams(keys, values, 1);
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            throw std::runtime_error(std::string("cannot connect: ") + PQerrorMessage(m_conn));
+    }
+    ~Server() { PQfinish(m_conn); }
+
+    void exec(const QString &sql) const
+    {
+        PGresult *r = PQexec(m_conn, sql.toUtf8().constData());
+        const auto status = PQresultStatus(r);
+        const std::string error = PQresultErrorMessage(r);
+        PQclear(r);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            throw std::runtime_error("postgresql: " + (error.empty() ? std::string(PQresStatus(status)) : error));
+    }
+
+    pg_conn *handle() const { return m_conn; }
+
+private:
+    PGconn *m_conn = nullptr;
+};
+
+// The readable error texts: the same rows as the embedded schema's.
+QString errorTextsSql()
+{
+    const QString schema = schemaSql();
+    const qsizetype at = schema.indexOf(QStringLiteral("INSERT INTO norda__mensagem_erro"));
+    if (at < 0)
+        throw std::runtime_error("the schema has no error texts");
+    return schema.mid(at).replace(QStringLiteral("norda__mensagem_erro"), QStringLiteral("norda.mensagem_erro"));
+}
+
+// Derived values that the triggers keep on later changes, computed once
+// for the bulk-loaded rows.
+constexpr const char *kDerivedSql = R"sql(
+INSERT INTO norda_ven.pedido_comissao (sequencial_pedido, aliquota_comissao, quantidade, peso, valor)
+SELECT sequencial_pedido, aliquota_comissao, sum(quantidade), sum(peso), sum(valor_total)
+  FROM norda_ven.pedido_item GROUP BY sequencial_pedido, aliquota_comissao;
+UPDATE norda_ven.pedido p SET valor_titulos = t.valor, valor_recebido = t.valor_pago
+  FROM (SELECT sequencial_pedido, sum(valor) AS valor, sum(valor_pago) AS valor_pago
+          FROM norda_fin.titulo_receber GROUP BY sequencial_pedido) t
+ WHERE t.sequencial_pedido = p.sequencial_pedido;
+)sql";
+
+} // namespace
+
+DemoCounts createPostgresDatabase(const QString &connectString, const std::optional<DemoOptions> &demo)
+{
+    Server server(connectString);
+    const QString schema = QString::fromUtf8(hostdbPostgresSchemaSql);
+    const qsizetype split = schema.indexOf(QStringLiteral("\n-- @after-load\n"));
+    server.exec(QStringLiteral("SET client_min_messages = warning"));
+    server.exec(QStringLiteral("BEGIN"));
+    try {
+        server.exec(QStringLiteral("DROP SCHEMA IF EXISTS norda, norda_fin, norda_ven, norda_fis, norda_rh, ora CASCADE"));
+        server.exec(QString::fromUtf8(hostdbPostgresDialectSql));
+        server.exec(schema.left(split));
+        DemoCounts counts;
+        if (demo) {
+            CopySink sink(server.handle());
+            counts = DemoDataGenerator(sink, *demo).run();
+        }
+        server.exec(errorTextsSql());
+        server.exec(QString::fromUtf8(kDerivedSql));
+        server.exec(schema.mid(split));
+        server.exec(QString::fromUtf8(hostdbPostgresRoutinesSql));
+        server.exec(QStringLiteral("COMMIT"));
+        // Statistics let the planner pick the period index for the report.
+        server.exec(QStringLiteral("ANALYZE"));
+        return counts;
+    } catch (...) {
+        PQclear(PQexec(server.handle(), "ROLLBACK"));
+        throw;
+    }
+}
+
+} // namespace hostdb

@@ -1,0 +1,130 @@
+-- Oracle's functions where PostgreSQL's differ, in schema "ora": the database
+-- layer's PostgreSQL translation calls these (to_char(...) becomes
+-- ora.to_char(...)). Installed once per database by whoever creates it.
+-- Oracle has no empty string: text results that would be '' are NULL.
+CREATE SCHEMA IF NOT EXISTS ora;
+SET LOCAL check_function_bodies = off;   -- the functions call each other
+
+-- TO_CHAR(n, format): PostgreSQL's formatting (sign position, half away from
+-- zero), but a number that does not fit gives format length + 1 '#' as Oracle.
+CREATE OR REPLACE FUNCTION ora.to_char(n numeric, fmt text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN r LIKE '%#%' THEN repeat('#', length(regexp_replace(fmt, '^FM', '', 'i')) + 1) ELSE nullif(r, '') END
+      FROM (SELECT pg_catalog.to_char(n, fmt) AS r) x
+$$;
+
+-- Text where a number is formatted: Oracle converts it to a number first.
+CREATE OR REPLACE FUNCTION ora.to_char(t text, fmt text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT ora.to_char(ora.to_number(t), fmt) $$;
+
+-- TO_CHAR(n): no trailing zeros, no zero before the point (.5).
+CREATE OR REPLACE FUNCTION ora.to_char(n numeric) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT regexp_replace(trim_scale(n)::text, '^(-?)0\.', '\1.')
+$$;
+
+CREATE OR REPLACE FUNCTION ora.to_char(d timestamp, fmt text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.to_char(d, fmt), '') $$;
+
+CREATE OR REPLACE FUNCTION ora.to_char(t text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(t, '') $$;
+
+-- TO_NUMBER(text): trimmed; '' is NULL; anything else not a number fails.
+CREATE OR REPLACE FUNCTION ora.to_number(t text) RETURNS numeric
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+    s text := btrim(t);
+BEGIN
+    IF s IS NULL OR s = '' THEN
+        RETURN NULL;
+    END IF;
+    IF s !~ '^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$' THEN
+        RAISE EXCEPTION 'ORA-01722: invalid number' USING ERRCODE = '22P02';
+    END IF;
+    RETURN s::numeric;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION ora.to_number(n numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT n $$;
+
+-- TO_DATE: Oracle's DATE keeps the time of day.
+CREATE OR REPLACE FUNCTION ora.to_date(t text, fmt text) RETURNS timestamp(0)
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT pg_catalog.to_timestamp(nullif(t, ''), fmt)::timestamp(0) $$;
+
+CREATE OR REPLACE FUNCTION ora.to_date(t text) RETURNS timestamp(0)
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT pg_catalog.to_timestamp(nullif(t, ''), 'DD/MM/YYYY HH24:MI:SS')::timestamp(0) $$;
+
+-- TRUNC of a date (to the day or the unit) and of a number.
+CREATE OR REPLACE FUNCTION ora.trunc(d timestamp) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT date_trunc('day', d) $$;
+
+CREATE OR REPLACE FUNCTION ora.trunc(d timestamp, unit text) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT date_trunc(CASE upper(unit)
+                          WHEN 'MM' THEN 'month' WHEN 'MON' THEN 'month' WHEN 'MONTH' THEN 'month'
+                          WHEN 'YYYY' THEN 'year' WHEN 'YEAR' THEN 'year' WHEN 'YY' THEN 'year'
+                          WHEN 'HH' THEN 'hour' WHEN 'HH24' THEN 'hour' WHEN 'MI' THEN 'minute'
+                          ELSE 'day' END, d)
+$$;
+
+CREATE OR REPLACE FUNCTION ora.trunc(n numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT pg_catalog.trunc(n) $$;
+
+CREATE OR REPLACE FUNCTION ora.trunc(n numeric, places integer) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT pg_catalog.trunc(n, places) $$;
+
+-- SUBSTR: position 0 is 1, a negative one counts from the end, a length
+-- below 1 gives NULL, so does an empty result.
+CREATE OR REPLACE FUNCTION ora.substr(s text, p numeric, n numeric) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE
+             WHEN n < 1 THEN NULL
+             WHEN p < 0 AND -trunc(p) > length(s) THEN NULL
+             ELSE nullif(pg_catalog.substr(s,
+                                           (CASE WHEN p < 0 THEN length(s) + trunc(p) + 1 ELSE greatest(trunc(p), 1) END)::int,
+                                           least(trunc(n), 2147483647)::int), '')
+           END
+$$;
+
+CREATE OR REPLACE FUNCTION ora.substr(s text, p numeric) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT ora.substr(s, p, 2147483647) $$;
+
+CREATE OR REPLACE FUNCTION ora.instr(s text, sub text) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT strpos(s, sub) $$;
+
+CREATE OR REPLACE FUNCTION ora.instr(s text, sub text, p numeric) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN s IS NULL OR sub IS NULL OR p IS NULL THEN NULL
+                WHEN strpos(pg_catalog.substr(s, greatest(p, 1)::int), sub) = 0 THEN 0
+                ELSE strpos(pg_catalog.substr(s, greatest(p, 1)::int), sub) + greatest(p, 1)::int - 1 END
+$$;
+
+CREATE OR REPLACE FUNCTION ora.length(s text) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.length(s), 0) $$;
+
+CREATE OR REPLACE FUNCTION ora.length(n numeric) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT pg_catalog.length(ora.to_char(n)) $$;
+
+CREATE OR REPLACE FUNCTION ora.trim(s text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(btrim(s), '') $$;
+
+CREATE OR REPLACE FUNCTION ora.ltrim(s text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.ltrim(s), '') $$;
+
+CREATE OR REPLACE FUNCTION ora.ltrim(s text, chars text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.ltrim(s, chars), '') $$;
+
+CREATE OR REPLACE FUNCTION ora.rtrim(s text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.rtrim(s), '') $$;
+
+CREATE OR REPLACE FUNCTION ora.rtrim(s text, chars text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.rtrim(s, chars), '') $$;
+
+CREATE OR REPLACE FUNCTION ora.add_months(d timestamp, n numeric) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT d + make_interval(months => trunc(n)::int) $$;
+
+CREATE OR REPLACE FUNCTION ora.last_day(d timestamp) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT date_trunc('month', d) + interval '1 month' - interval '1 day' + (d - date_trunc('day', d))
+$$;

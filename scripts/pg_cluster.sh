@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# A private PostgreSQL cluster for the tests (once per test run) and the demo:
+#   pg_cluster.sh start STATE_DIR   initdb + pg_ctl in a new temporary folder,
+#                                   Unix socket only; writes STATE_DIR/connection
+#                                   (libpq keywords: host, port, user of the admin)
+#   pg_cluster.sh stop STATE_DIR    stops it and removes the folder
+# The server never runs as root: as root it runs as "nobody".
+set -euo pipefail
+action=${1:?start or stop}
+state=$(realpath -m "${2:?state folder}")
+bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+[ -x "$bindir/pg_ctl" ] || { echo "pg_cluster: PostgreSQL server not installed (scripts/deps.sh)" >&2; exit 1; }
+
+as_server() {
+  if [ "$(id -u)" -eq 0 ]; then
+    runuser -u nobody -- "$@"
+  else
+    "$@"
+  fi
+}
+
+stop() {
+  [ -f "$state/cluster" ] || return 0
+  local dir
+  dir=$(cat "$state/cluster")
+  if [ -d "$dir/data" ]; then
+    (cd "$dir" && as_server "$bindir/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1) || true
+  fi
+  rm -rf -- "$dir"
+  rm -f -- "$state/cluster" "$state/connection"
+}
+
+case "$action" in
+start)
+  mkdir -p "$state"
+  stop
+  dir=$(mktemp -d /tmp/norda-pg.XXXXXX)
+  echo "$dir" >"$state/cluster"
+  if [ "$(id -u)" -eq 0 ]; then chown nobody "$dir"; fi
+  chmod 700 "$dir"
+  cd "$dir"
+  as_server "$bindir/initdb" -D "$dir/data" -U norda_admin --auth=trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
+    || { cat "$dir/initdb.log" >&2; exit 1; }
+  # A throw-away cluster: no waiting for the disk; no TCP at all.
+  as_server "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+    -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c port=5432 -c fsync=off \
+        -c synchronous_commit=off -c full_page_writes=off -c max_connections=200 -c jit=off" start >/dev/null \
+    || { cat "$dir/server.log" >&2; exit 1; }
+  echo "host=$dir port=5432 user=norda_admin" >"$state/connection"
+  ;;
+stop)
+  stop
+  ;;
+*)
+  echo "pg_cluster: start or stop" >&2
+  exit 2
+  ;;
+esac

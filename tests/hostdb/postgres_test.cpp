@@ -1,0 +1,223 @@
+// What only the server backend has: the role on the server, the password
+// kept off the server, a connection lost under a statement, results read
+// lazily from the server, the session's text conversions, and the Oracle
+// error codes of the server's failures.
+#include "db/connection.h"
+#include "db/database.h"
+#include "db/error.h"
+#include "db/query.h"
+#include "db/session.h"
+#include "nordadb.h"
+#include "testsupport/host_database.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+using testsupport::Backend;
+using testsupport::HostDatabase;
+
+namespace {
+
+const QString kDefaultPassword = QStringLiteral("N7RD4USR2K9Q8M3X5T1B6V0C4P8WZ");
+
+// The administrator's view of the server, for what the library never sees.
+class Admin {
+public:
+    Admin()
+    {
+        const QByteArray info = (testsupport::postgresServer() + QStringLiteral(" user=norda_admin dbname=postgres")).toUtf8();
+        m_conn = PQconnectdb(info.constData());
+    }
+    ~Admin() { PQfinish(m_conn); }
+    QString value(const QString &sql)
+    {
+        PGresult *r = PQexec(m_conn, sql.toUtf8().constData());
+        const QString v = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0
+                              ? QString::fromUtf8(PQgetvalue(r, 0, 0))
+                              : QString::fromUtf8(PQresultErrorMessage(r));
+        PQclear(r);
+        return v;
+    }
+
+private:
+    PGconn *m_conn;
+};
+
+QString errorOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const db::Error &e) {
+        return e.message();
+    }
+    return {};
+}
+
+class Postgres : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (testsupport::postgresServer().isEmpty())
+            GTEST_SKIP() << "no PostgreSQL server in this run (start the tests with ctest)";
+    }
+};
+
+TEST_F(Postgres, RolePasswordNeverReachesTheServer)
+{
+    HostDatabase hdb({.demoData = false, .user = QStringLiteral("LOGADO"), .backend = Backend::Postgres});
+    Admin admin;
+    // Even a server that logs every statement of this login never sees it.
+    admin.value(QStringLiteral("ALTER ROLE logado SET log_statement = 'all'"));
+    db::Connection &c = hdb.openConnection(QStringLiteral("LOGADO"));
+    c.execute(QStringLiteral("SET ROLE NORDA_USER IDENTIFIED BY ") + kDefaultPassword);
+    EXPECT_EQ(errorOf([&] { c.execute(QStringLiteral("SET ROLE NORDA_USER IDENTIFIED BY ERRADA") + kDefaultPassword); })
+                  .left(9),
+              u"ORA-01979");
+    c.execute(QStringLiteral("BEGIN NORDA.SET_NLS_PARAMETERS; END;"));
+    EXPECT_EQ(admin.value(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE query LIKE '%%1%' AND pid <> pg_backend_pid()")
+                              .arg(kDefaultPassword)),
+              u"0");
+    const QString dir = testsupport::postgresServer().section(u' ', 0, 0).section(u'=', 1);
+    QFile log(dir + QStringLiteral("/server.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    EXPECT_TRUE(logged.toLower().contains("norda.set_nls_parameters")) << "the login's statements are not logged";
+    EXPECT_FALSE(logged.contains(kDefaultPassword.toUtf8()));
+}
+
+TEST_F(Postgres, LoginWithoutTheRoleIsRefused)
+{
+    HostDatabase hdb({.demoData = false, .backend = Backend::Postgres});
+    Admin admin;
+    admin.value(QStringLiteral("CREATE ROLE intruso LOGIN"));
+    db::Connection *c = db::Session::defaultSession().openConnection(QStringLiteral("postgresql"), hdb.path(),
+                                                                     QStringLiteral("INTRUSO"));
+    EXPECT_EQ(errorOf([&] { c->execute(QStringLiteral("SET ROLE NORDA_USER IDENTIFIED BY ") + kDefaultPassword); }),
+              u"ORA-01924: role 'NORDA_USER' not granted or does not exist");
+    EXPECT_EQ(errorOf([&] { c->execute(QStringLiteral("DELETE NORDA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1")); }).left(9),
+              u"ORA-01031");
+    db::Session::defaultSession().closeConnection(c);
+    EXPECT_EQ(errorOf([&] {
+                  db::Session::defaultSession().openConnection(QStringLiteral("postgresql"), hdb.path(),
+                                                               QStringLiteral("NINGUEM"));
+              }),
+              u"ORA-01017: invalid username/password; logon denied");
+}
+
+// The host hands a connection string to the C interface without naming the driver.
+TEST_F(Postgres, CInterfaceChoosesTheBackendByTheConnectString)
+{
+    HostDatabase hdb({.demoData = false, .backend = Backend::Postgres});
+    nordadb_handle *h = nordadb_open(nullptr, hdb.path().toUtf8().constData(), "DEMO");
+    ASSERT_NE(h, nullptr) << nordadb_last_error(nullptr);
+    EXPECT_EQ(reinterpret_cast<db::Connection *>(h)->driver(), u"postgresql");
+    EXPECT_EQ(nordadb_exec(h, "INSERT INTO norda.norda_session (name, c_value) VALUES ('*BDE*USER NAME', 'DEMO')"), 0)
+        << nordadb_last_error(h);
+    EXPECT_EQ(nordadb_exec(h, "select 1 from"), -1);
+    EXPECT_TRUE(QString::fromUtf8(nordadb_last_error(h)).startsWith(u"ORA-00900")) << nordadb_last_error(h);
+    nordadb_close(h);
+    EXPECT_EQ(nordadb_open(nullptr, (hdb.path() + QStringLiteral("x")).toUtf8().constData(), "DEMO"), nullptr);
+    EXPECT_TRUE(QString::fromUtf8(nordadb_last_error(nullptr)).startsWith(u"ORA-12154")) << nordadb_last_error(nullptr);
+}
+
+// The server goes away under a report (here: its session is ended): the
+// statement fails with ORA-03113, later ones with ORA-03114, nothing crashes.
+TEST_F(Postgres, LostConnectionGivesEndOfFileOnCommunicationChannel)
+{
+    HostDatabase hdb({.orders = 300, .backend = Backend::Postgres});
+    db::Database &database = hdb.database();
+    db::Query rows;   // more rows than the network buffers hold: the server is still sending
+    rows.setSql(QStringLiteral("select a.historico, b.historico from norda_fin.conta_corrente_agente a,"
+                               " norda_fin.conta_corrente_agente b"));
+    rows.open();
+    ASSERT_FALSE(rows.allFetched());
+    Admin admin;
+    EXPECT_EQ(admin.value(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
+                                         " WHERE usename = 'demo' AND datname = '%1'")
+                              .arg(hdb.path().section(u'=', -1))),
+              u"1");
+    const QString lost = errorOf([&] { rows.last(); });
+    EXPECT_TRUE(lost.startsWith(u"ORA-03113: end-of-file on communication channel")) << "[" << lost.toStdString() << "]";
+    db::Query next;
+    next.setSql(QStringLiteral("select count(*) from norda_fis.empresa"));
+    EXPECT_EQ(errorOf([&] { next.open(); }), u"ORA-03114: not connected to ORACLE");
+    EXPECT_TRUE(database.connected());
+}
+
+TEST_F(Postgres, LargeResultsAreReadAsFarAsNeeded)
+{
+    HostDatabase hdb({.orders = 300, .backend = Backend::Postgres});
+    hdb.database();
+    db::Query rows;
+    rows.setSql(QStringLiteral("select sequencial_conta_corrente from norda_fin.conta_corrente_agente order by 1"));
+    rows.open();
+    EXPECT_EQ(rows.fetchedRowCount(), 100);
+    EXPECT_FALSE(rows.allFetched());
+    // Another statement on the connection meanwhile: the open result keeps its rows.
+    db::Query other;
+    other.setSql(QStringLiteral("select count(*) total from norda_fin.conta_corrente_agente"));
+    other.open();
+    const int total = int(other.fieldByName(QStringLiteral("TOTAL")).asInteger());
+    EXPECT_GT(total, 500);
+    EXPECT_EQ(rows.recordCount(), total);
+    rows.last();
+    EXPECT_EQ(rows.field(0).asInteger(), total);
+}
+
+TEST_F(Postgres, KeyListTextsFollowTheSessionFormats)
+{
+    HostDatabase hdb({.demoData = false, .backend = Backend::Postgres});
+    hdb.database();
+    struct Case {
+        const char *column, *text, *stored;
+    };
+    const Case cases[] = {
+        {"NUMERO", "10", "10"},          {"NUMERO", "2,5", "2.5"},        {"NUMERO", "1.234,56", "1234.56"},
+        {"NUMERO", "  -7 ", "-7"},       {"NUMERO", "1O", "ORA-01722"},   {"DATA", "31/12/2025", "31/12/2025"},
+        {"DATA", "01/02/2026 13:45:10", "01/02/2026 13:45:10"},           {"DATA", "31/02/2026", "ORA-01861"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        hdb.execute(QStringLiteral("DELETE NORDA.CLAUSULA_IN WHERE CHAVE = 1"));
+        db::Query q;
+        q.setSql(QStringLiteral("INSERT INTO NORDA.CLAUSULA_IN (CHAVE, %1) VALUES (:CHAVE, :DADOS)")
+                     .arg(QString::fromLatin1(c.column)));
+        q.paramByName(QStringLiteral("CHAVE")).setAsInteger(1);
+        q.paramByName(QStringLiteral("DADOS")).setAsString(QString::fromLatin1(c.text));
+        const QString error = errorOf([&] { q.execSql(); });
+        const QString stored = error.isEmpty() ? hdb.column(QStringLiteral("select %1 from norda.clausula_in")
+                                                                .arg(QString::fromLatin1(c.column)))
+                                                     .join(u',')
+                                               : error.left(9);
+        EXPECT_EQ(stored, QString::fromLatin1(c.stored));
+    }
+}
+
+// The server's failures carry the codes the error dialog knows, as on SQLite.
+TEST_F(Postgres, ServerErrorsCarryOracleCodesAsOnSqlite)
+{
+    const char *statements[][2] = {
+        {"select 1 / 0 x from dual", "ORA-01476: divisor is equal to zero"},
+        {"select to_number('12x') x from dual", "ORA-01722: invalid number"},
+        {"select * from norda.nao_existe", "ORA-00942: table or view does not exist"},
+        {"select nao_existe from norda_fis.empresa", "ORA-00904: \"NAO_EXISTE\": invalid identifier"},
+        {"insert into norda_fis.empresa (codigo_empresa, razao_social) values (1, 'Outra')", "ORA-00001"},
+        {"insert into norda_fis.empresa (codigo_empresa) values (77)", "ORA-01400"},
+        {"insert into norda_ven.parametros (codigo_empresa) values (77)", "ORA-02291"},
+        {"delete norda_fis.empresa where codigo_empresa = 1", "ORA-02292"},
+    };
+    for (const Backend backend : {Backend::Sqlite, Backend::Postgres}) {
+        HostDatabase hdb({.orders = 20, .backend = backend});
+        hdb.database();
+        for (const auto &[sql, expected] : statements) {
+            SCOPED_TRACE(std::string(testsupport::backendName(backend)) + ": " + sql);
+            db::Query q;
+            q.setSql(QString::fromUtf8(sql));
+            const QString error = errorOf([&] { QString::fromUtf8(sql).startsWith(u"select") ? q.open() : q.execSql(); });
+            EXPECT_TRUE(error.startsWith(QString::fromUtf8(expected))) << error.toStdString();
+        }
+    }
+}
+
+} // namespace
