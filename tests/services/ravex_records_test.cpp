@@ -149,8 +149,9 @@ TEST(RavexRecords, DestroyingARecordDestroysWhatItOwnsInOrder)
     destroyed.clear();
     soap::Remotable::setDestroyObserver([](const soap::Remotable &r) {
         std::string name = r.typeInfo().name;
+        // The derived part is already gone here: read the field through the base.
         if (&r.typeInfo() == &types::Entrega)
-            name += std::to_string(static_cast<const Entrega &>(r).Sequencia());
+            name += std::to_string(*r.fieldValue(0).get<qint64>());   // Sequencia
         destroyed.push_back(name);
     });
     viagem.reset();
