@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 dir=build-sanitize
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORDA_SANITIZE=ON >/dev/null
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORDA_SANITIZE=ON -DNORDA_BENCH=OFF >/dev/null
 cmake --build "$dir" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:check_initialization_order=1
