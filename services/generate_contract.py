@@ -488,7 +488,7 @@ def field_accessors(module, t, index, f):
     name = accessor_name(module, t, f.name)
     setter = 'set' + name
     i = index
-    spec = f'    bool {name}_Specified() const {{ return isSpecified({i}); }}'
+    specified_getter = f'    bool {name}_Specified() const {{ return isSpecified({i}); }}'
     target = module.by_name.get(f.type_name)
     if f.type_name in BUILTINS:
         kind = f.type_name
@@ -516,19 +516,19 @@ def field_accessors(module, t, index, f):
                     f'    void {setter}(const QByteArray &v) {{ setFieldValue({i}, soap::Value(v)); }}']
         else:
             raise ContractError(f'{f.where}: a field cannot be of type {kind}')
-        return body + [spec], []
+        return body + [specified_getter], []
     if target.kind == 'enum':
         cls = f'::{module.name}::{target.name}'
         return [f'    {cls} {name}() const {{ return {cls}(integer({i})); }}',
-                f'    void {setter}({cls} v) {{ setFieldValue({i}, soap::Value(qint64(v))); }}', spec], []
+                f'    void {setter}({cls} v) {{ setFieldValue({i}, soap::Value(qint64(v))); }}', specified_getter], []
     if target.kind == 'array':
         return [f'    const soap::Array &{name}() const {{ return array({i}); }}',
                 f'    soap::Array &{name}() {{ return array({i}); }}',
-                f'    void {setter}(soap::Array v) {{ setFieldValue({i}, soap::Value(std::move(v))); }}', spec], []
+                f'    void {setter}(soap::Array v) {{ setFieldValue({i}, soap::Value(std::move(v))); }}', specified_getter], []
     cls = f'::{module.name}::{target.name}'
     own = f'::{module.name}::{t.name}'
     decl = [f'    const {cls} *{name}() const;', f'    {cls} *{name}();',
-            f'    void {setter}(std::unique_ptr<{cls}> v);', spec]
+            f'    void {setter}(std::unique_ptr<{cls}> v);', specified_getter]
     defs = [f'inline const {cls} *{own}::{name}() const {{ return static_cast<const {cls} *>(record({i})); }}',
             f'inline {cls} *{own}::{name}() {{ return static_cast<{cls} *>(record({i})); }}',
             f'inline void {own}::{setter}(std::unique_ptr<{cls}> v) {{ setFieldValue({i}, soap::Value(soap::RecordPtr(std::move(v)))); }}']
