@@ -57,23 +57,33 @@ void MarkupCopy::copyElement()
             if (--depth == 0)
                 return;
             break;
-        case QXmlStreamReader::Characters:
-            if (m_in.isCDATA())
-                m_out.writeCDATA(m_in.text());
-            else
-                m_out.writeCharacters(m_in.text());
-            break;
-        case QXmlStreamReader::Comment:
-            m_out.writeComment(m_in.text());
-            break;
-        case QXmlStreamReader::ProcessingInstruction:
-            m_out.writeProcessingInstruction(m_in.processingInstructionTarget(), m_in.processingInstructionData());
-            break;
         default:
-            m_check(token, depth);
+            if (!copyLeaf(token))
+                m_check(token, depth);
             break;
         }
         token = m_in.readNext();
+    }
+}
+
+// Text, comments and processing instructions: copied as they stand.
+bool MarkupCopy::copyLeaf(QXmlStreamReader::TokenType token)
+{
+    switch (token) {
+    case QXmlStreamReader::Characters:
+        if (m_in.isCDATA())
+            m_out.writeCDATA(m_in.text());
+        else
+            m_out.writeCharacters(m_in.text());
+        return true;
+    case QXmlStreamReader::Comment:
+        m_out.writeComment(m_in.text());
+        return true;
+    case QXmlStreamReader::ProcessingInstruction:
+        m_out.writeProcessingInstruction(m_in.processingInstructionTarget(), m_in.processingInstructionData());
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -87,20 +97,9 @@ void MarkupCopy::copyContent()
             break;
         case QXmlStreamReader::EndElement:
             return;
-        case QXmlStreamReader::Characters:
-            if (m_in.isCDATA())
-                m_out.writeCDATA(m_in.text());
-            else
-                m_out.writeCharacters(m_in.text());
-            break;
-        case QXmlStreamReader::Comment:
-            m_out.writeComment(m_in.text());
-            break;
-        case QXmlStreamReader::ProcessingInstruction:
-            m_out.writeProcessingInstruction(m_in.processingInstructionTarget(), m_in.processingInstructionData());
-            break;
         default:
-            m_check(token, 0);
+            if (!copyLeaf(token))
+                m_check(token, 0);
             break;
         }
     }

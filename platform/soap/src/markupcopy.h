@@ -26,6 +26,7 @@ public:
     void copyContent();
 
 private:
+    bool copyLeaf(QXmlStreamReader::TokenType token);
     void startElement();
     void declareIfUnbound(QStringView prefix, QStringView uri);
 
