@@ -1,8 +1,12 @@
 // 10,000 CargaIntegracao records with all 269 fields assigned, written to one
 // XML document and read back, beside Debian's python3-zeep doing the same from
-// our WSDL (zeep_carga.py; skipped when zeep is missing). Registration at load
+// our WSDL (zeep_carga.py; skipped when zeep is missing or with --no-zeep).
+// Both sides read the same document, the one we wrote; zeep writes what it
+// read of our sample record, which lacks the nil elements and the records
+// without content (zeep drops those), so it writes fewer elements than we do:
+// each side prints the elements of one record it wrote. Registration at load
 // is measured by services_bench.
-// Usage: transport_bench [records=10000]
+// Usage: transport_bench [records=10000] [--no-zeep]
 #include <registration.h>
 #include <soap/envelope.h>
 #include <soap/wsdlwriter.h>
@@ -13,6 +17,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include "soap/markupwriter.h"
@@ -21,6 +26,7 @@
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -73,6 +79,30 @@ soap::Value sampleValue(const soap::TypeInfo &type)
     }
 }
 
+// Start tags in a document.
+int elementCount(const QByteArray &xml)
+{
+    int count = 0;
+    for (qsizetype at = 0; (at = xml.indexOf('<', at)) >= 0 && ++at < xml.size();)
+        count += xml[at] != '/' && xml[at] != '?' && xml[at] != '!';
+    return count;
+}
+
+struct Figures {
+    double totalMs = 0;   // wall
+    double totalCpu = 0;  // processor
+};
+
+// zeep's line: "... total W ms   (processor: write a, read b, total C ms)".
+std::optional<Figures> zeepFigures(const QByteArray &output)
+{
+    static const QRegularExpression line(QStringLiteral(R"(total +([0-9.]+) ms .*processor:.*total ([0-9.]+) ms)"));
+    const QRegularExpressionMatch match = line.match(QString::fromUtf8(output));
+    if (!match.hasMatch())
+        return std::nullopt;
+    return Figures{match.captured(1).toDouble(), match.captured(2).toDouble()};
+}
+
 int records(int count, const QString &zeepScript)
 {
     WSCargas::CargaIntegracao2 sample;
@@ -115,28 +145,41 @@ int records(int count, const QString &zeepScript)
     }
     const double readMs = msSince(start);
     const double readCpu = cpuMs() - cpuStart;
-    if (int(read.size()) != count || !read.front()->equals(sample)) {
+    if (int(read.size()) != count
+        || !std::all_of(read.begin(), read.end(), [&sample](const auto &r) { return r->equals(sample); })) {
         std::fprintf(stderr, "read back differs\n");
         return 1;
     }
-    std::printf("ours CargaIntegracao x %d (%.1f MB)  write %8.1f ms   read %8.1f ms   total %8.1f ms"
+    const Figures ours{writeMs + readMs, writeCpu + readCpu};
+    std::printf("ours CargaIntegracao x %d (%.1f MB, %d elements each)  write %8.1f ms   read %8.1f ms   total %8.1f ms"
                 "   (processor: write %.1f, read %.1f, total %.1f ms)\n",
-                count, double(xml.size()) / 1e6, writeMs, readMs, writeMs + readMs, writeCpu, readCpu, writeCpu + readCpu);
+                count, double(xml.size()) / 1e6, elementCount(one), writeMs, readMs, ours.totalMs, writeCpu, readCpu,
+                ours.totalCpu);
     std::fflush(stdout);
+    if (zeepScript.isEmpty())
+        return 0;
 
     QTemporaryDir dir;
     const QString wsdl = dir.filePath(QStringLiteral("ICargas.wsdl"));
     const QString sampleFile = dir.filePath(QStringLiteral("carga.xml"));
-    for (const auto &[path, data] : {std::pair{wsdl, soap::writeWsdl(QStringLiteral("ICargas"))}, std::pair{sampleFile, one}}) {
+    const QString documentFile = dir.filePath(QStringLiteral("cargas.xml"));
+    for (const auto &[path, data] : {std::pair{wsdl, soap::writeWsdl(QStringLiteral("ICargas"))},
+                                     std::pair{sampleFile, one}, std::pair{documentFile, xml}}) {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
+        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
             return 1;
-        file.write(data);
     }
+    xml.clear();
+    read.clear();
     QProcess zeep;
-    zeep.setProcessChannelMode(QProcess::ForwardedChannels);
-    zeep.start(QStringLiteral("/usr/bin/python3"), {zeepScript, wsdl, sampleFile, QString::number(count)});
+    zeep.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    zeep.start(QStringLiteral("/usr/bin/python3"), {zeepScript, wsdl, sampleFile, documentFile, QString::number(count)});
     zeep.waitForFinished(-1);
+    const QByteArray zeepOutput = zeep.readAllStandardOutput();
+    std::fputs(zeepOutput.constData(), stdout);
+    if (const std::optional<Figures> theirs = zeepFigures(zeepOutput))
+        std::printf("zeep / ours: processor %.1fx, wall %.1fx\n", theirs->totalCpu / ours.totalCpu,
+                    theirs->totalMs / ours.totalMs);
     return 0;
 }
 
@@ -145,7 +188,9 @@ int records(int count, const QString &zeepScript)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const QStringList args = app.arguments().mid(1);
+    const bool withZeep = !args.contains(QStringLiteral("--no-zeep"));
+    const int count = !args.isEmpty() && args.first()[0].isDigit() ? args.first().toInt() : 10000;
     services::registerModules();
-    return records(count, QStringLiteral(NORDA_SOURCE_DIR "/bench/soaptransport/zeep_carga.py"));
+    return records(count, withZeep ? QStringLiteral(NORDA_SOURCE_DIR "/bench/soaptransport/zeep_carga.py") : QString());
 }
