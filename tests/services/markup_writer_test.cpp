@@ -77,4 +77,22 @@ TEST(MarkupWriter, WritesWhatQtWrites)
     expectSame<QString>(textAndMarkup<QXmlStreamWriter>, textAndMarkup<soap::MarkupWriter>);
 }
 
+// Where Qt 6.4's writer loses the markup that follows (its encoder's error
+// state): an unpaired surrogate becomes '?', a pair split across two calls
+// is joined, and the document stays well-formed.
+TEST(MarkupWriter, SurrogatesKeepTheDocumentWellFormed)
+{
+    QByteArray xml;
+    {
+        soap::MarkupWriter w(&xml);
+        w.writeStartElement(u"Root"_s);
+        w.writeTextElement(u"Lone"_s, u"a\xD800" "b\xDC00" "c\xD800"_s);
+        w.writeStartElement(u"Split"_s);
+        w.writeCharacters(u"x\xD83D"_s);
+        w.writeCharacters(u"\xDE00" "y"_s);
+        w.writeEndDocument();
+    }
+    EXPECT_EQ(xml, "<Root><Lone>a?b?c?</Lone><Split>x\xF0\x9F\x98\x80y</Split></Root>\n");
+}
+
 } // namespace

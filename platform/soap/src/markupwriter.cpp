@@ -1,32 +1,125 @@
 #include "soap/markupwriter.h"
 
+#include <cstring>
+
 namespace soap {
 
-MarkupWriter::MarkupWriter(QByteArray *out) : m_bytes(out), m_text(m_buffer) {}
+MarkupWriter::MarkupWriter(QByteArray *out) : m_bytes(out) {}
 
-MarkupWriter::MarkupWriter(QString *out) : m_text(*out) {}
+MarkupWriter::MarkupWriter(QString *out) : m_text(out) {}
 
 MarkupWriter::~MarkupWriter() { flush(); }
 
+// The bytes written so far go to the target; an empty target takes the
+// buffer over without a copy.
 void MarkupWriter::flush()
 {
-    if (m_bytes && !m_buffer.isEmpty()) {
-        m_bytes->append(m_buffer.toUtf8());
-        m_buffer.clear();
+    if (!m_bytes || !m_cursor)
+        return;
+    m_buffer.truncate(m_cursor - m_buffer.constData());
+    if (m_bytes->isEmpty())
+        m_bytes->swap(m_buffer);
+    else
+        m_bytes->append(m_buffer);
+    m_buffer = QByteArray();
+    m_cursor = m_limit = nullptr;
+}
+
+void MarkupWriter::grow(qsizetype bytes)
+{
+    const qsizetype used = m_cursor ? m_cursor - m_buffer.constData() : 0;
+    const qsizetype capacity = std::max({m_buffer.size() * 2, used + bytes, qsizetype(4096)});
+    m_buffer.resize(capacity);  // the bytes past the cursor are scratch
+    m_cursor = m_buffer.data() + used;
+    m_limit = m_buffer.data() + capacity;
+}
+
+inline char *MarkupWriter::room(qsizetype bytes)
+{
+    if (Q_UNLIKELY(m_limit - m_cursor < bytes))
+        grow(bytes);
+    return m_cursor;
+}
+
+// UTF-8 as QXmlStreamWriter's encoder writes it: a surrogate pair as one
+// character, an unpaired surrogate as '?', a high surrogate that ends one
+// piece paired with the next piece's first character.
+void MarkupWriter::encode(QStringView text)
+{
+    const char16_t *in = text.utf16();
+    const char16_t *const end = in + text.size();
+    char *out = room(3 * (text.size() + 1));
+    if (Q_UNLIKELY(m_pendingHigh)) {
+        if (in != end && QChar::isLowSurrogate(*in)) {
+            const char32_t c = QChar::surrogateToUcs4(m_pendingHigh, *in++);
+            *out++ = char(0xf0 | (c >> 18));
+            *out++ = char(0x80 | ((c >> 12) & 0x3f));
+            *out++ = char(0x80 | ((c >> 6) & 0x3f));
+            *out++ = char(0x80 | (c & 0x3f));
+        } else if (in != end) {
+            *out++ = '?';
+        }
+        if (in != end)
+            m_pendingHigh = 0;
     }
+    while (in != end) {
+        const char16_t c = *in++;
+        if (c < 0x80) {
+            *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xc0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3f));
+        } else if (!QChar::isSurrogate(c)) {
+            *out++ = char(0xe0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3f));
+            *out++ = char(0x80 | (c & 0x3f));
+        } else if (QChar::isHighSurrogate(c) && in == end) {
+            m_pendingHigh = c;
+        } else if (QChar::isHighSurrogate(c) && QChar::isLowSurrogate(*in)) {
+            const char32_t u = QChar::surrogateToUcs4(c, *in++);
+            *out++ = char(0xf0 | (u >> 18));
+            *out++ = char(0x80 | ((u >> 12) & 0x3f));
+            *out++ = char(0x80 | ((u >> 6) & 0x3f));
+            *out++ = char(0x80 | (u & 0x3f));
+        } else {
+            *out++ = '?';
+        }
+    }
+    m_cursor = out;
+}
+
+inline void MarkupWriter::put(QStringView text)
+{
+    if (m_text)
+        m_text->append(text);
+    else
+        encode(text);
+}
+
+inline void MarkupWriter::put(char16_t c)
+{
+    if (m_text || Q_UNLIKELY(m_pendingHigh)) {
+        put(QStringView(&c, 1));
+        return;
+    }
+    *room(1) = char(c);
+    ++m_cursor;
 }
 
 void MarkupWriter::writeStartDocument()
 {
     finishStartElement();
-    m_text += m_bytes ? u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>" : u"<?xml version=\"1.0\"?>";
+    if (m_bytes)
+        put(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    else
+        put(u"<?xml version=\"1.0\"?>");
 }
 
 void MarkupWriter::writeEndDocument()
 {
     while (!m_tags.empty())
         writeEndElement();
-    m_text += u'\n';
+    put(u'\n');
     flush();
 }
 
@@ -54,14 +147,14 @@ const MarkupWriter::Declaration &MarkupWriter::findNamespace(const QString &uri,
 void MarkupWriter::writeDeclaration(const Declaration &d)
 {
     if (d.prefix.isEmpty()) {
-        m_text += u" xmlns=\"";
+        put(u" xmlns=\"");
     } else {
-        m_text += u" xmlns:";
-        m_text += d.prefix;
-        m_text += u"=\"";
+        put(u" xmlns:");
+        put(d.prefix);
+        put(u"=\"");
     }
-    m_text += d.uri;
-    m_text += u'"';
+    put(d.uri);
+    put(u'"');
 }
 
 void MarkupWriter::finishStartElement()
@@ -69,10 +162,10 @@ void MarkupWriter::finishStartElement()
     if (!m_inStartElement)
         return;
     if (m_inEmptyElement) {
-        m_text += u"/>";
+        put(u"/>");
         popTag();
     } else {
-        m_text += u'>';
+        put(u'>');
     }
     m_inStartElement = m_inEmptyElement = false;
     m_lastDeclaration = m_declarations.size();
@@ -90,12 +183,12 @@ void MarkupWriter::startElement(const QString &namespaceUri, const QString &name
     finishStartElement();
     const Declaration &d = findNamespace(namespaceUri);
     m_tags.push_back({d.prefix, name, m_lastDeclaration});
-    m_text += u'<';
+    put(u'<');
     if (!d.prefix.isEmpty()) {
-        m_text += d.prefix;
-        m_text += u':';
+        put(d.prefix);
+        put(u':');
     }
-    m_text += name;
+    put(name);
     m_inStartElement = true;
     for (std::size_t i = m_lastDeclaration; i < m_declarations.size(); ++i)
         writeDeclaration(m_declarations[i]);
@@ -120,7 +213,7 @@ void MarkupWriter::writeEndElement()
         return;
     if (m_inStartElement && !m_inEmptyElement) {
         // Nothing inside: closed as an empty element.
-        m_text += u"/>";
+        put(u"/>");
         m_inStartElement = false;
         popTag();
         return;
@@ -129,13 +222,13 @@ void MarkupWriter::writeEndElement()
     if (m_tags.empty())
         return;
     const Tag &tag = m_tags.back();
-    m_text += u"</";
+    put(u"</");
     if (!tag.prefix.isEmpty()) {
-        m_text += tag.prefix;
-        m_text += u':';
+        put(tag.prefix);
+        put(u':');
     }
-    m_text += tag.name;
-    m_text += u'>';
+    put(tag.name);
+    put(u'>');
     popTag();
 }
 
@@ -154,24 +247,24 @@ void MarkupWriter::writeTextElement(const QString &qualifiedName, const QString 
 void MarkupWriter::writeAttribute(const QString &namespaceUri, const QString &name, const QString &value)
 {
     const Declaration &d = findNamespace(namespaceUri, true, true);
-    m_text += u' ';
+    put(u' ');
     if (!d.prefix.isEmpty()) {
-        m_text += d.prefix;
-        m_text += u':';
+        put(d.prefix);
+        put(u':');
     }
-    m_text += name;
-    m_text += u"=\"";
+    put(name);
+    put(u"=\"");
     writeEscaped(value, true);
-    m_text += u'"';
+    put(u'"');
 }
 
 void MarkupWriter::writeAttribute(const QString &qualifiedName, const QString &value)
 {
-    m_text += u' ';
-    m_text += qualifiedName;
-    m_text += u"=\"";
+    put(u' ');
+    put(qualifiedName);
+    put(u"=\"");
     writeEscaped(value, true);
-    m_text += u'"';
+    put(u'"');
 }
 
 void MarkupWriter::writeNamespace(const QString &namespaceUri, const QString &prefix)
@@ -201,33 +294,33 @@ void MarkupWriter::writeCharacters(QStringView text)
 void MarkupWriter::writeCDATA(QStringView text)
 {
     finishStartElement();
-    m_text += u"<![CDATA[";
+    put(u"<![CDATA[");
     for (qsizetype end; (end = text.indexOf(u"]]>")) >= 0; text = text.sliced(end + 3)) {
-        m_text += text.first(end);
-        m_text += u"]]]]><![CDATA[>";
+        put(text.first(end));
+        put(u"]]]]><![CDATA[>");
     }
-    m_text += text;
-    m_text += u"]]>";
+    put(text);
+    put(u"]]>");
 }
 
 void MarkupWriter::writeComment(QStringView text)
 {
     finishStartElement();
-    m_text += u"<!--";
-    m_text += text;
-    m_text += u"-->";
+    put(u"<!--");
+    put(text);
+    put(u"-->");
 }
 
 void MarkupWriter::writeProcessingInstruction(QStringView target, QStringView data)
 {
     finishStartElement();
-    m_text += u"<?";
-    m_text += target;
+    put(u"<?");
+    put(target);
     if (!data.isNull()) {
-        m_text += u' ';
-        m_text += data;
+        put(u' ');
+        put(data);
     }
-    m_text += u"?>";
+    put(u"?>");
 }
 
 // QXmlStreamWriter's escaping: markup characters as entities, white space in
@@ -266,11 +359,11 @@ void MarkupWriter::writeEscaped(QStringView text, bool escapeWhitespace)
                 continue;
             break;  // not representable: dropped
         }
-        m_text.append(mark, it - mark);
-        m_text += replacement;
+        put(QStringView(mark, it - mark));
+        put(replacement);
         mark = it + 1;
     }
-    m_text.append(mark, end - mark);
+    put(QStringView(mark, end - mark));
 }
 
 } // namespace soap

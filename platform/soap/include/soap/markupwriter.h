@@ -3,7 +3,9 @@
 // the calls the SOAP layer makes (its automatic prefixes n1, n2... counted
 // per writer, its escaping, its empty-element and declaration rules), at a
 // fraction of its cost: QXmlStreamWriter converts and copies every piece on
-// its way to the device. Text is gathered as UTF-16 and encoded once.
+// its way to the device. A byte array target gets UTF-8 written straight into
+// one growing buffer, encoded as QXmlStreamWriter's encoder does (an unpaired
+// surrogate becomes '?'); a string target gets the UTF-16 text as it is.
 
 #include <QByteArray>
 #include <QString>
@@ -56,9 +58,20 @@ private:
     void writeEscaped(QStringView text, bool escapeWhitespace);
     void flush();
 
-    QByteArray *m_bytes = nullptr;
-    QString m_buffer;
-    QString &m_text;
+    // Output primitives: markup characters (ASCII) and text as it stands.
+    void put(char16_t c);
+    template<qsizetype N> void put(const char16_t (&ascii)[N]) { put(QStringView(ascii, N - 1)); }
+    void put(QStringView text);
+    void encode(QStringView text);     // UTF-8 target: text into the buffer
+    char *room(qsizetype bytes);       // UTF-8 target: space for so many bytes at the cursor
+    void grow(qsizetype bytes);
+
+    QByteArray *m_bytes = nullptr;     // UTF-8 target, filled on flush
+    QString *m_text = nullptr;         // UTF-16 target, written directly
+    QByteArray m_buffer;               // UTF-8: the bytes so far, up to m_cursor
+    char *m_cursor = nullptr;
+    char *m_limit = nullptr;
+    char16_t m_pendingHigh = 0;        // a high surrogate that ended the last piece
     std::vector<Declaration> m_declarations{{QStringLiteral("xml"), QStringLiteral("http://www.w3.org/XML/1998/namespace")}};
     std::vector<Tag> m_tags;
     Declaration m_noNamespace;
