@@ -1,7 +1,10 @@
 #include "soap/markupreader.h"
 
 #include <libxml/parser.h>
-#include <libxml/xmlreader.h>
+#include <libxml/parserInternals.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include <mutex>
 
@@ -54,18 +57,162 @@ bool hasDoctype(const QByteArray &xml)
 
 const QString noName;
 
+// Slices of about this size are parsed at a time: the queue of tokens stays
+// small and in the cache.
+constexpr qsizetype sliceSize = 32 * 1024;
+
 } // namespace
 
-struct MarkupReader::Reader {
-    xmlTextReaderPtr reader = nullptr;
-    ~Reader()
+struct MarkupReader::Parser {
+    xmlParserCtxtPtr context = nullptr;
+    ~Parser()
     {
-        if (reader)
-            xmlFreeTextReader(reader);
+        if (context)
+            xmlFreeParserCtxt(context);
     }
 };
 
-MarkupReader::MarkupReader(const QByteArray &xml) : m_xml(xml), m_reader(std::make_unique<Reader>())
+// libxml2's SAX2 callbacks: each appends to the reader's queue.
+struct MarkupReader::Callbacks {
+    static MarkupReader &reader(void *self) { return *static_cast<MarkupReader *>(self); }
+
+    static Event &push(MarkupReader &r, TokenType type)
+    {
+        Event &event = r.m_events.emplace_back();
+        event.type = type;
+        const xmlParserInputPtr input = r.m_parser->context->input;
+        if (input) {
+            event.line = input->line;
+            event.column = input->col;
+        }
+        return event;
+    }
+
+    static qsizetype keep(MarkupReader &r, const xmlChar *text, qsizetype size)
+    {
+        const qsizetype at = qsizetype(r.m_arena.size());
+        r.m_arena.append(reinterpret_cast<const char *>(text), std::size_t(size));
+        return at;
+    }
+
+    static void startElement(void *self, const xmlChar *localName, const xmlChar *prefix, const xmlChar *uri,
+                             int namespaceCount, const xmlChar **namespaces, int attributeCount, int,
+                             const xmlChar **attributes)
+    {
+        MarkupReader &r = reader(self);
+        Event &event = push(r, QXmlStreamReader::StartElement);
+        event.name = localName;
+        event.prefix = prefix;
+        event.uri = uri;
+        event.firstNamespace = int(r.m_rawNamespaces.size());
+        event.namespaceCount = namespaceCount;
+        for (int i = 0; i < namespaceCount; ++i)
+            r.m_rawNamespaces.push_back({namespaces[2 * i], namespaces[2 * i + 1]});
+        event.firstAttribute = int(r.m_rawAttributes.size());
+        event.attributeCount = attributeCount;
+        for (int i = 0; i < attributeCount; ++i) {
+            const xmlChar *const *a = attributes + 5 * i;  // local name, prefix, URI, value, value end
+            // Without entity substitution libxml2 leaves '&' as "&#38;" in
+            // attribute values (its tree builder decodes it): so do we.
+            const qsizetype at = qsizetype(r.m_arena.size());
+            for (const xmlChar *c = a[3]; c < a[4]; ++c) {
+                r.m_arena.push_back(char(*c));
+                if (*c == '&' && a[4] - c >= 5 && std::memcmp(c, "&#38;", 5) == 0)
+                    c += 4;
+            }
+            r.m_rawAttributes.push_back({a[0], a[1], a[2], at, qsizetype(r.m_arena.size()) - at});
+        }
+    }
+
+    static void endElement(void *self, const xmlChar *localName, const xmlChar *prefix, const xmlChar *uri)
+    {
+        Event &event = push(reader(self), QXmlStreamReader::EndElement);
+        event.name = localName;
+        event.prefix = prefix;
+        event.uri = uri;
+    }
+
+    // libxml2 hands a text over in pieces (around references, at slice ends): one token of them.
+    static void text(MarkupReader &r, const xmlChar *text, int size, bool cdata)
+    {
+        if (r.m_events.size() > r.m_next && r.m_events.back().type == QXmlStreamReader::Characters
+            && r.m_events.back().cdata == cdata
+            && r.m_events.back().text + r.m_events.back().textSize == qsizetype(r.m_arena.size())) {
+            keep(r, text, size);
+            r.m_events.back().textSize += size;
+            return;
+        }
+        Event &event = push(r, QXmlStreamReader::Characters);
+        event.cdata = cdata;
+        event.text = keep(r, text, size);
+        event.textSize = size;
+    }
+    static void characters(void *self, const xmlChar *chars, int size) { text(reader(self), chars, size, false); }
+    static void cdata(void *self, const xmlChar *chars, int size) { text(reader(self), chars, size, true); }
+
+    static void comment(void *self, const xmlChar *value)
+    {
+        MarkupReader &r = reader(self);
+        Event &event = push(r, QXmlStreamReader::Comment);
+        event.textSize = qsizetype(std::strlen(reinterpret_cast<const char *>(value)));
+        event.text = keep(r, value, event.textSize);
+    }
+
+    static void processingInstruction(void *self, const xmlChar *target, const xmlChar *data)
+    {
+        MarkupReader &r = reader(self);
+        Event &event = push(r, QXmlStreamReader::ProcessingInstruction);
+        event.targetSize = qsizetype(std::strlen(reinterpret_cast<const char *>(target)));
+        event.target = keep(r, target, event.targetSize);
+        if (data) {
+            event.textSize = qsizetype(std::strlen(reinterpret_cast<const char *>(data)));
+            event.text = keep(r, data, event.textSize);
+        } else {
+            event.text = -1;  // no data at all, not empty data
+        }
+    }
+
+    static void reference(void *self, const xmlChar *name)
+    {
+        MarkupReader &r = reader(self);
+        push(r, QXmlStreamReader::EntityReference).name = xmlDictLookup(r.m_parser->context->dict, name, -1);
+    }
+
+    static void internalSubset(void *self, const xmlChar *, const xmlChar *, const xmlChar *)
+    {
+        push(reader(self), QXmlStreamReader::DTD);
+    }
+
+    static void error(void *self, xmlErrorPtr error)
+    {
+        MarkupReader &r = reader(self);
+        if (error && error->level >= XML_ERR_ERROR && r.m_firstError.isEmpty()) {
+            r.m_firstError = wording(*error);
+            r.m_errorLine = error->line;
+            r.m_errorColumn = error->int2;
+        }
+    }
+
+    static xmlSAXHandler handler()
+    {
+        xmlSAXHandler sax{};
+        sax.initialized = XML_SAX2_MAGIC;
+        sax.startElementNs = startElement;
+        sax.endElementNs = endElement;
+        sax.characters = characters;
+        sax.ignorableWhitespace = characters;
+        sax.cdataBlock = cdata;
+        sax.comment = comment;
+        sax.processingInstruction = processingInstruction;
+        sax.reference = reference;
+        sax.internalSubset = internalSubset;
+        sax.serror = error;
+        // No getEntity: an entity other than the five predefined ones is an error.
+        return sax;
+    }
+};
+
+MarkupReader::MarkupReader(const QByteArray &xml) : m_xml(xml), m_parser(std::make_unique<Parser>())
 {
     static std::once_flag initialized;
     std::call_once(initialized, [] { xmlInitParser(); });
@@ -74,24 +221,17 @@ MarkupReader::MarkupReader(const QByteArray &xml) : m_xml(xml), m_reader(std::ma
         return;  // read as a DTD and nothing else
     if (m_xml.trimmed().isEmpty())
         m_firstError = QStringLiteral("Premature end of document: the document is empty");
-    // No network, no entity substitution, no external DTD: the defaults
-    // beside XML_PARSE_NONET. Nesting is limited to 256 (XML_PARSE_HUGE off).
-    m_reader->reader = xmlReaderForMemory(m_xml.constData(), int(m_xml.size()), nullptr, nullptr, XML_PARSE_NONET);
-    if (!m_reader->reader) {
+    static xmlSAXHandler sax = Callbacks::handler();
+    // The first bytes tell libxml2 the encoding.
+    m_fed = std::min<qsizetype>(4, m_xml.size());
+    m_parser->context = xmlCreatePushParserCtxt(&sax, this, m_xml.constData(), int(m_fed), nullptr);
+    if (!m_parser->context) {
         raiseError(QStringLiteral("the document cannot be read"));  // out of memory
         return;
     }
-    xmlTextReaderSetStructuredErrorHandler(
-        m_reader->reader,
-        [](void *self, xmlErrorPtr error) {
-            auto *reader = static_cast<MarkupReader *>(self);
-            if (error && error->level >= XML_ERR_ERROR && reader->m_firstError.isEmpty()) {
-                reader->m_firstError = wording(*error);
-                reader->m_errorLine = error->line;
-                reader->m_errorColumn = error->int2;
-            }
-        },
-        this);
+    // No network, no entity substitution, no external DTD: the defaults
+    // beside XML_PARSE_NONET. XML_PARSE_HUGE stays off (libxml2's limits).
+    xmlCtxtUseOptions(m_parser->context, XML_PARSE_NONET);
 }
 
 MarkupReader::~MarkupReader() = default;
@@ -106,34 +246,40 @@ const QString *MarkupReader::interned(const unsigned char *text) const
     return &it->second;
 }
 
-const QString *MarkupReader::namespaceOf(const xmlChar *href)
+QString MarkupReader::arenaText(qsizetype at, qsizetype size) const
 {
-    if (!href)
-        return &noName;
-    const std::string_view uri(reinterpret_cast<const char *>(href));
-    if (m_lastUri && uri == m_lastHref)
-        return m_lastUri;
-    auto it = m_uris.find(std::string(uri));
-    if (it == m_uris.end())
-        it = m_uris.emplace(std::string(uri), fromXml(href)).first;
-    m_lastHref = it->first;  // the map's own copy: it stays
-    return m_lastUri = &it->second;
+    return QString::fromUtf8(m_arena.data() + at, size);
 }
 
-// Element names are interned by libxml2 (stable pointers); namespace URIs are
-// taken from the node, which xmlTextReaderConstNamespaceUri would intern anew
-// on every call.
-void MarkupReader::takeNames()
+bool MarkupReader::parseMore()
 {
-    const auto *node = static_cast<const xmlNode *>(m_node = xmlTextReaderCurrentNode(m_reader->reader));
-    m_name = interned(node->name);
-    m_namespaceUri = namespaceOf(node->ns ? node->ns->href : nullptr);
+    m_events.clear();
+    m_rawAttributes.clear();
+    m_rawNamespaces.clear();
+    m_arena.clear();
+    m_next = 0;
+    xmlParserCtxtPtr context = m_parser->context;
+    if (!context || !m_firstError.isEmpty() || m_fed > m_xml.size())
+        return false;
+    const qsizetype size = std::min(sliceSize, m_xml.size() - m_fed);
+    const bool last = m_fed + size == m_xml.size();
+    const int status = xmlParseChunk(context, m_xml.constData() + m_fed, int(size), last);
+    m_fed += size + (last ? 1 : 0);  // past the end once the parser was told it is the end
+    if (status != 0 && m_firstError.isEmpty())
+        m_firstError = QStringLiteral("the document is not well-formed");
+    return true;
+}
+
+bool MarkupReader::isWhitespace() const
+{
+    return m_token == QXmlStreamReader::Characters
+        && std::all_of(m_text.begin(), m_text.end(),
+                       [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; });
 }
 
 QString MarkupReader::prefix() const
 {
-    const auto *node = static_cast<const xmlNode *>(m_node);
-    return node && node->ns ? fromXml(node->ns->prefix) : QString();
+    return m_prefix ? *interned(m_prefix) : QString();
 }
 
 QString MarkupReader::qualifiedName() const
@@ -142,28 +288,22 @@ QString MarkupReader::qualifiedName() const
     return p.isEmpty() ? *m_name : p + u':' + *m_name;
 }
 
-void MarkupReader::startElement()
+void MarkupReader::startElement(const Event &event)
 {
-    xmlTextReaderPtr r = m_reader->reader;
-    takeNames();
     m_attributes.clear();
     m_declarations.clear();
-    m_pendingEnd = xmlTextReaderIsEmptyElement(r) == 1;
-    m_open.push_back(m_name);
-    if (xmlTextReaderHasAttributes(r) != 1)
-        return;
-    while (xmlTextReaderMoveToNextAttribute(r) == 1) {
-        const QString value = fromXml(xmlTextReaderConstValue(r));
-        if (xmlTextReaderIsNamespaceDecl(r) == 1) {
-            const bool isDefault = !xmlTextReaderConstPrefix(r);
-            m_declarations.push_back({isDefault ? QString() : *interned(xmlTextReaderConstLocalName(r)), value});
-        } else {
-            m_attributes.push_back({*interned(xmlTextReaderConstPrefix(r)), *interned(xmlTextReaderConstLocalName(r)),
-                                    *interned(xmlTextReaderConstName(r)), *interned(xmlTextReaderConstNamespaceUri(r)),
-                                    value});
-        }
+    ++m_depth;
+    for (int i = 0; i < event.namespaceCount; ++i) {
+        const RawNamespace &n = m_rawNamespaces[std::size_t(event.firstNamespace + i)];
+        m_declarations.push_back({n.prefix ? *interned(n.prefix) : QString(), *interned(n.uri)});
     }
-    xmlTextReaderMoveToElement(r);
+    for (int i = 0; i < event.attributeCount; ++i) {
+        const RawAttribute &a = m_rawAttributes[std::size_t(event.firstAttribute + i)];
+        const QString &prefix = *interned(a.prefix);
+        const QString &name = *interned(a.name);
+        m_attributes.push_back({prefix, name, prefix.isEmpty() ? name : prefix + u':' + name, *interned(a.uri),
+                                arenaText(a.value, a.valueSize)});
+    }
 }
 
 MarkupReader::TokenType MarkupReader::failed()
@@ -176,64 +316,54 @@ MarkupReader::TokenType MarkupReader::readNext()
 {
     if (m_token == QXmlStreamReader::Invalid || m_token == QXmlStreamReader::EndDocument)
         return m_token;
-    if (!m_reader->reader) {
+    if (!m_parser->context) {
         if (m_token == QXmlStreamReader::NoToken)
             return m_token = QXmlStreamReader::DTD;
         raiseError(QStringLiteral("document type declarations are not accepted"));
         return m_token;
     }
     m_text.clear();
-    m_cdata = m_whitespace = false;
-    if (m_pendingEnd) {
-        m_pendingEnd = false;
-        m_open.pop_back();
-        return m_token = QXmlStreamReader::EndElement;  // the names stay those of the start
-    }
-    xmlTextReaderPtr r = m_reader->reader;
-    while (true) {
-        const int status = xmlTextReaderRead(r);
-        if (status < 0 || !m_firstError.isEmpty())
-            return failed();
-        if (status == 0) {
-            if (!m_open.empty())
+    m_cdata = false;
+    while (m_next == m_events.size()) {
+        if (!parseMore()) {
+            if (!m_firstError.isEmpty() || m_depth != 0)
                 return failed();
             return m_token = QXmlStreamReader::EndDocument;
         }
-        switch (xmlTextReaderNodeType(r)) {
-        case XML_READER_TYPE_ELEMENT:
-            startElement();
-            return m_token = QXmlStreamReader::StartElement;
-        case XML_READER_TYPE_END_ELEMENT:
-            takeNames();
-            m_open.pop_back();
-            return m_token = QXmlStreamReader::EndElement;
-        case XML_READER_TYPE_CDATA:
-            m_cdata = true;
-            [[fallthrough]];
-        case XML_READER_TYPE_TEXT:
-        case XML_READER_TYPE_WHITESPACE:
-        case XML_READER_TYPE_SIGNIFICANT_WHITESPACE: {
-            const int type = xmlTextReaderNodeType(r);
-            m_whitespace = type == XML_READER_TYPE_WHITESPACE || type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE;
-            m_text = fromXml(xmlTextReaderConstValue(r));
-            return m_token = QXmlStreamReader::Characters;
-        }
-        case XML_READER_TYPE_COMMENT:
-            m_text = fromXml(xmlTextReaderConstValue(r));
-            return m_token = QXmlStreamReader::Comment;
-        case XML_READER_TYPE_PROCESSING_INSTRUCTION:
-            m_name = interned(xmlTextReaderConstName(r));
-            m_text = fromXml(xmlTextReaderConstValue(r));
-            return m_token = QXmlStreamReader::ProcessingInstruction;
-        case XML_READER_TYPE_DOCUMENT_TYPE:
-            return m_token = QXmlStreamReader::DTD;
-        case XML_READER_TYPE_ENTITY_REFERENCE:
-            m_name = interned(xmlTextReaderConstName(r));
-            return m_token = QXmlStreamReader::EntityReference;
-        default:
-            continue;
-        }
     }
+    const Event &event = m_events[m_next++];
+    m_line = event.line;
+    m_column = event.column;
+    switch (event.type) {
+    case QXmlStreamReader::StartElement:
+        m_name = interned(event.name);
+        m_namespaceUri = interned(event.uri);
+        m_prefix = event.prefix;
+        startElement(event);
+        break;
+    case QXmlStreamReader::EndElement:
+        m_name = interned(event.name);
+        m_namespaceUri = interned(event.uri);
+        m_prefix = event.prefix;
+        --m_depth;
+        break;
+    case QXmlStreamReader::Characters:
+    case QXmlStreamReader::Comment:
+        m_text = arenaText(event.text, event.textSize);
+        m_cdata = event.cdata;
+        break;
+    case QXmlStreamReader::ProcessingInstruction:
+        m_name = &m_piTarget;
+        m_piTarget = arenaText(event.target, event.targetSize);
+        m_text = event.text < 0 ? QString() : arenaText(event.text, event.textSize);
+        break;
+    case QXmlStreamReader::EntityReference:
+        m_name = interned(event.name);
+        break;
+    default:
+        break;
+    }
+    return m_token = event.type;
 }
 
 bool MarkupReader::readNextStartElement()
@@ -301,16 +431,12 @@ void MarkupReader::raiseError(const QString &message)
 
 qint64 MarkupReader::lineNumber() const
 {
-    if (m_errorLine > 0)
-        return m_errorLine;
-    return m_reader->reader ? xmlTextReaderGetParserLineNumber(m_reader->reader) : 1;
+    return m_errorLine > 0 && m_token == QXmlStreamReader::Invalid ? m_errorLine : m_line;
 }
 
 qint64 MarkupReader::columnNumber() const
 {
-    if (m_errorLine > 0)
-        return m_errorColumn;
-    return m_reader->reader ? xmlTextReaderGetParserColumnNumber(m_reader->reader) : 1;
+    return m_errorLine > 0 && m_token == QXmlStreamReader::Invalid ? m_errorColumn : m_column;
 }
 
 } // namespace soap

@@ -1,13 +1,17 @@
 #pragma once
-// A pull reader over libxml2's xmlTextReader with the part of
+// A pull reader over libxml2's SAX2 push parser with the part of
 // QXmlStreamReader's interface the SOAP layer uses (its token types, names,
 // text, attributes). QXmlStreamReader builds its text one character at a
-// time; libxml2 reads the same documents several times faster.
+// time; libxml2 reads the same documents several times faster. The document
+// is parsed a slice at a time into a queue of tokens that readNext() hands
+// out; no tree is built (libxml2's own xmlTextReader builds and frees a node
+// per token, which cost twice the parsing itself).
 //
 // Hostile input stays harmless: the network is never reached, entities are
 // never substituted, a document type declaration ends the reading before
 // anything in it is used, and every error (libxml2's included) turns the
-// stream Invalid with a message that names the element and the line.
+// stream Invalid, after the tokens before it, with a message that names the
+// element and the line.
 
 #include <QByteArray>
 #include <QString>
@@ -15,7 +19,6 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -59,7 +62,7 @@ public:
     QStringView processingInstructionTarget() const { return *m_name; }
     QStringView processingInstructionData() const { return m_text; }
     bool isCDATA() const { return m_cdata; }
-    bool isWhitespace() const { return m_whitespace; }
+    bool isWhitespace() const;
 
     // The StartElement's attributes (namespace declarations apart).
     const std::vector<Attribute> &attributes() const { return m_attributes; }
@@ -75,30 +78,56 @@ public:
     void raiseError(const QString &message);
 
 private:
-    struct Reader;
+    struct Parser;
+    struct Callbacks;
+    // A token as the parser reported it. Names and namespace URIs are
+    // libxml2's, interned in its dictionary for the parser's lifetime;
+    // texts are kept in m_arena.
+    struct Event {
+        TokenType type;
+        bool cdata = false;
+        const unsigned char *name = nullptr;  // elements; entity references
+        const unsigned char *prefix = nullptr;
+        const unsigned char *uri = nullptr;
+        qsizetype text = 0, textSize = 0;     // characters, comments, PI data
+        qsizetype target = 0, targetSize = 0; // PI target
+        int firstAttribute = 0, attributeCount = 0;
+        int firstNamespace = 0, namespaceCount = 0;
+        int line = 0, column = 0;
+    };
+    struct RawAttribute {
+        const unsigned char *name, *prefix, *uri;
+        qsizetype value, valueSize;
+    };
+    struct RawNamespace {
+        const unsigned char *prefix, *uri;
+    };
+
+    bool parseMore();  // the next slice of the document into the queue; false when none is left
     const QString *interned(const unsigned char *text) const;
-    void takeNames();
-    const QString *namespaceOf(const unsigned char *href);
-    void startElement();
+    QString arenaText(qsizetype at, qsizetype size) const;
+    void startElement(const Event &event);
     TokenType failed();
 
-    QByteArray m_xml;  // libxml2 reads it in place
-    std::unique_ptr<Reader> m_reader;
-    mutable std::unordered_map<const unsigned char *, QString> m_names;  // libxml2 interns names
-    std::vector<const QString *> m_open;                           // names of the open elements
+    QByteArray m_xml;  // libxml2 reads it in slices
+    qsizetype m_fed = 0;
+    std::unique_ptr<Parser> m_parser;
+    std::vector<Event> m_events;  // the queue, from m_next
+    std::size_t m_next = 0;
+    std::vector<RawAttribute> m_rawAttributes;
+    std::vector<RawNamespace> m_rawNamespaces;
+    std::string m_arena;
+    mutable std::unordered_map<const unsigned char *, QString> m_names;  // libxml2 interns names and URIs
+    int m_depth = 0;                                               // open elements
     TokenType m_token = QXmlStreamReader::NoToken;
     const QString *m_name = nullptr;
     const QString *m_namespaceUri = nullptr;
-    const void *m_node = nullptr;  // libxml2's node of the current element
-    // Namespace URIs are not interned by libxml2: the last one is kept to
-    // spare a lookup, since neighbouring elements mostly share theirs.
-    std::unordered_map<std::string, QString> m_uris;
-    std::string_view m_lastHref;
-    const QString *m_lastUri = nullptr;
+    const unsigned char *m_prefix = nullptr;
+    int m_line = 1;
+    int m_column = 1;
     QString m_text;
+    QString m_piTarget;
     bool m_cdata = false;
-    bool m_whitespace = false;
-    bool m_pendingEnd = false;  // <a/>: libxml2 gives no end of its own
     std::vector<Attribute> m_attributes;
     std::vector<Declaration> m_declarations;
     QString m_error;
