@@ -3,6 +3,8 @@
 #include <QDate>
 
 #include <atomic>
+#include <cstring>
+#include <new>
 
 namespace soap {
 
@@ -10,49 +12,62 @@ namespace {
 std::atomic<Remotable::DestroyObserver> destroyObserver{nullptr};
 }
 
-Remotable::Remotable(const TypeInfo &type)
-    : m_type(&type),
-      m_values(new Value[type.fieldCount]),
-      m_specified(new bool[type.fieldCount]())
+// Fields start with their type's default value. A decimal or date-time
+// that may be nil starts absent; one that may not starts as zero or as the
+// first instant of year 1 (the .NET default), so it is always valid.
+Remotable::Remotable(const TypeInfo &type) : m_type(&type)
 {
-    // Fields start with their type's default value. A decimal or date-time
-    // that may be nil starts absent; one that may not starts as zero or as
-    // the first instant of year 1 (the .NET default), so it is always valid.
-    for (int i = 0; i < type.fieldCount; ++i) {
+    const std::size_t count = type.fieldCount;
+    if (count == 0)
+        return;
+    // Records come by the thousand: one allocation each, values built in place.
+    m_values = static_cast<Value *>(::operator new(count * (sizeof(Value) + sizeof(bool))));
+    m_specified = reinterpret_cast<bool *>(m_values + count);
+    std::memset(m_specified, 0, count);
+    static const QDateTime firstInstant(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    for (std::size_t i = 0; i < count; ++i) {
+        Value *value = m_values + i;
         switch (type.fields[i].type->kind) {
         case Kind::String:
         case Kind::XmlFragment:
-        case Kind::Variant: m_values[i] = QString(); break;
-        case Kind::Boolean: m_values[i] = false; break;
+        case Kind::Variant: new (value) Value(std::in_place_type<QString>); break;
+        case Kind::Boolean: new (value) Value(std::in_place_type<bool>, false); break;
         case Kind::UInt8:
         case Kind::Int16:
         case Kind::Int32:
         case Kind::Int64:
-        case Kind::Enumeration: m_values[i] = qint64(0); break;
-        case Kind::Double: m_values[i] = 0.0; break;
-        case Kind::Bytes: m_values[i] = QByteArray(); break;
-        case Kind::Array: m_values[i] = Array(); break;
+        case Kind::Enumeration: new (value) Value(std::in_place_type<qint64>, 0); break;
+        case Kind::Double: new (value) Value(std::in_place_type<double>, 0.0); break;
+        case Kind::Bytes: new (value) Value(std::in_place_type<QByteArray>); break;
+        case Kind::Array: new (value) Value(std::in_place_type<Array>); break;
         case Kind::Decimal:
-            if (!(type.fields[i].options & xoNillable))
-                m_values[i] = Decimal();
+            if (type.fields[i].options & xoNillable)
+                new (value) Value();
+            else
+                new (value) Value(std::in_place_type<Decimal>);
             break;
         case Kind::DateTime:
-            if (!(type.fields[i].options & xoNillable))
-                m_values[i] = QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+            if (type.fields[i].options & xoNillable)
+                new (value) Value();
+            else
+                new (value) Value(std::in_place_type<QDateTime>, firstInstant);
             break;
-        case Kind::Record: break;
+        case Kind::Record: new (value) Value(); break;
         }
     }
 }
 
 // Each field is cleared in declaration order and what it held destroyed:
-// an array's elements first, then the array.
+// an array's elements first, then the array. A cleared field holds no value,
+// so the block is freed without another pass.
 Remotable::~Remotable()
 {
     if (DestroyObserver observer = destroyObserver.load(std::memory_order_relaxed))
         observer(*this);
     for (int i = 0; i < m_type->fieldCount; ++i)
-        m_values[i] = Value();
+        m_values[i].emplace<std::monostate>();
+    static_assert(std::is_trivially_destructible_v<std::monostate>);
+    ::operator delete(m_values);
 }
 
 void Remotable::setDestroyObserver(DestroyObserver observer)

@@ -27,7 +27,7 @@ void Array::append(Value item)
 void Array::clear()
 {
     for (Value &item : m_items)
-        item = Value();
+        item.emplace<std::monostate>();
     m_items.clear();
 }
 

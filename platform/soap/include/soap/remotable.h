@@ -60,8 +60,8 @@ protected:
 
 private:
     const TypeInfo *m_type;
-    std::unique_ptr<Value[]> m_values;
-    std::unique_ptr<bool[]> m_specified;
+    Value *m_values = nullptr;     // one block: the values, then the specified flags
+    bool *m_specified = nullptr;
 };
 
 template<class T> Remotable *createRecord() { return new T; }
