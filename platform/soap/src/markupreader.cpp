@@ -219,7 +219,7 @@ MarkupReader::MarkupReader(const QByteArray &xml) : m_xml(xml), m_parser(std::ma
     m_name = m_namespaceUri = &noName;
     if (hasDoctype(m_xml))
         return;  // read as a DTD and nothing else
-    if (m_xml.trimmed().isEmpty())
+    if (std::all_of(m_xml.begin(), m_xml.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }))
         m_firstError = QStringLiteral("Premature end of document: the document is empty");
     static xmlSAXHandler sax = Callbacks::handler();
     // The first bytes tell libxml2 the encoding.

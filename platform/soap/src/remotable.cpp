@@ -15,19 +15,56 @@ std::atomic<Remotable::DestroyObserver> destroyObserver{nullptr};
 // Fields start with their type's default value. A decimal or date-time
 // that may be nil starts absent; one that may not starts as zero or as the
 // first instant of year 1 (the .NET default), so it is always valid.
-Remotable::Remotable(const TypeInfo &type) : m_type(&type)
+Remotable::Remotable(const TypeInfo &type) : m_type(&type) {}
+
+namespace {
+
+const QDateTime &firstInstant()
 {
-    const std::size_t count = type.fieldCount;
-    if (count == 0)
+    static const QDateTime instant(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    return instant;
+}
+
+} // namespace
+
+const Value &Remotable::initialValue(int field) const
+{
+    static const Value none, text{QString()}, no{false}, zero{qint64(0)}, real{0.0}, bytes{QByteArray()},
+        array{Array()}, decimal{Decimal()}, instant{firstInstant()};
+    const FieldInfo &info = m_type->fields[field];
+    switch (info.type->kind) {
+    case Kind::String:
+    case Kind::XmlFragment:
+    case Kind::Variant: return text;
+    case Kind::Boolean: return no;
+    case Kind::UInt8:
+    case Kind::Int16:
+    case Kind::Int32:
+    case Kind::Int64:
+    case Kind::Enumeration: return zero;
+    case Kind::Double: return real;
+    case Kind::Bytes: return bytes;
+    case Kind::Array: return array;
+    case Kind::Decimal: return info.options & xoNillable ? none : decimal;
+    case Kind::DateTime: return info.options & xoNillable ? none : instant;
+    case Kind::Record: break;
+    }
+    return none;
+}
+
+// One allocation for the record, the values built in place.
+void Remotable::materialize()
+{
+    const std::size_t count = m_type->fieldCount;
+    if (m_values || count == 0)
         return;
-    // Records come by the thousand: one allocation each, values built in place.
     m_values = static_cast<Value *>(::operator new(count * (sizeof(Value) + sizeof(bool))));
     m_specified = reinterpret_cast<bool *>(m_values + count);
     std::memset(m_specified, 0, count);
-    static const QDateTime firstInstant(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
     for (std::size_t i = 0; i < count; ++i) {
         Value *value = m_values + i;
-        switch (type.fields[i].type->kind) {
+        const FieldInfo &info = m_type->fields[i];
+        switch (info.type->kind) {
         case Kind::String:
         case Kind::XmlFragment:
         case Kind::Variant: new (value) Value(std::in_place_type<QString>); break;
@@ -41,16 +78,16 @@ Remotable::Remotable(const TypeInfo &type) : m_type(&type)
         case Kind::Bytes: new (value) Value(std::in_place_type<QByteArray>); break;
         case Kind::Array: new (value) Value(std::in_place_type<Array>); break;
         case Kind::Decimal:
-            if (type.fields[i].options & xoNillable)
+            if (info.options & xoNillable)
                 new (value) Value();
             else
                 new (value) Value(std::in_place_type<Decimal>);
             break;
         case Kind::DateTime:
-            if (type.fields[i].options & xoNillable)
+            if (info.options & xoNillable)
                 new (value) Value();
             else
-                new (value) Value(std::in_place_type<QDateTime>, firstInstant);
+                new (value) Value(std::in_place_type<QDateTime>, firstInstant());
             break;
         case Kind::Record: new (value) Value(); break;
         }
@@ -64,6 +101,8 @@ Remotable::~Remotable()
 {
     if (DestroyObserver observer = destroyObserver.load(std::memory_order_relaxed))
         observer(*this);
+    if (!m_values)
+        return;
     for (int i = 0; i < m_type->fieldCount; ++i)
         m_values[i].emplace<std::monostate>();
     static_assert(std::is_trivially_destructible_v<std::monostate>);
@@ -77,16 +116,20 @@ void Remotable::setDestroyObserver(DestroyObserver observer)
 
 bool Remotable::isSpecified(int field) const
 {
-    return !(m_type->fields[field].options & xoOptional) || m_specified[field];
+    return !(m_type->fields[field].options & xoOptional) || (m_specified && m_specified[field]);
 }
 
 void Remotable::setSpecified(int field, bool specified)
 {
+    if (!m_specified && !specified)
+        return;
+    materialize();
     m_specified[field] = specified;
 }
 
 void Remotable::setFieldValue(int field, Value value)
 {
+    materialize();
     m_values[field] = std::move(value);
     m_specified[field] = true;
 }
@@ -98,7 +141,7 @@ bool Remotable::equals(const Remotable &other) const
     for (int i = 0; i < m_type->fieldCount; ++i) {
         if (isSpecified(i) != other.isSpecified(i))
             return false;
-        if (isSpecified(i) && !(m_values[i] == other.m_values[i]))
+        if (isSpecified(i) && !(fieldValue(i) == other.fieldValue(i)))
             return false;
     }
     return true;
@@ -106,55 +149,56 @@ bool Remotable::equals(const Remotable &other) const
 
 QString Remotable::text(int field) const
 {
-    const QString *v = m_values[field].get<QString>();
+    const QString *v = fieldValue(field).get<QString>();
     return v ? *v : QString();
 }
 
 qint64 Remotable::integer(int field) const
 {
-    const qint64 *v = m_values[field].get<qint64>();
+    const qint64 *v = fieldValue(field).get<qint64>();
     return v ? *v : 0;
 }
 
 double Remotable::real(int field) const
 {
-    const double *v = m_values[field].get<double>();
+    const double *v = fieldValue(field).get<double>();
     return v ? *v : 0.0;
 }
 
 bool Remotable::boolean(int field) const
 {
-    const bool *v = m_values[field].get<bool>();
+    const bool *v = fieldValue(field).get<bool>();
     return v && *v;
 }
 
 QByteArray Remotable::bytes(int field) const
 {
-    const QByteArray *v = m_values[field].get<QByteArray>();
+    const QByteArray *v = fieldValue(field).get<QByteArray>();
     return v ? *v : QByteArray();
 }
 
 const Remotable *Remotable::record(int field) const
 {
-    const RecordPtr *v = m_values[field].get<RecordPtr>();
+    const RecordPtr *v = fieldValue(field).get<RecordPtr>();
     return v ? v->get() : nullptr;
 }
 
 Remotable *Remotable::record(int field)
 {
-    RecordPtr *v = m_values[field].get<RecordPtr>();
+    RecordPtr *v = m_values ? m_values[field].get<RecordPtr>() : nullptr;
     return v ? v->get() : nullptr;
 }
 
 const Array &Remotable::array(int field) const
 {
     static const Array empty;
-    const Array *v = m_values[field].get<Array>();
+    const Array *v = fieldValue(field).get<Array>();
     return v ? *v : empty;
 }
 
 Array &Remotable::array(int field)
 {
+    materialize();
     if (!m_values[field].get<Array>())
         m_values[field] = Array();
     return *m_values[field].get<Array>();

@@ -29,7 +29,7 @@ public:
     bool isSpecified(int field) const;
     void setSpecified(int field, bool specified);
 
-    const Value &fieldValue(int field) const { return m_values[field]; }
+    const Value &fieldValue(int field) const { return m_values ? m_values[field] : initialValue(field); }
     // Stores the value (taking over what it owns) and sets the specified flag.
     void setFieldValue(int field, Value value);
 
@@ -46,8 +46,8 @@ protected:
     qint64 integer(int field) const;
     double real(int field) const;
     bool boolean(int field) const;
-    const Decimal *decimal(int field) const { return m_values[field].get<Decimal>(); }
-    const QDateTime *dateTime(int field) const { return m_values[field].get<QDateTime>(); }
+    const Decimal *decimal(int field) const { return fieldValue(field).get<Decimal>(); }
+    const QDateTime *dateTime(int field) const { return fieldValue(field).get<QDateTime>(); }
     QByteArray bytes(int field) const;
     const Remotable *record(int field) const;
     Remotable *record(int field);
@@ -59,8 +59,14 @@ protected:
     }
 
 private:
+    // A field's value before anything is stored in the record.
+    const Value &initialValue(int field) const;
+    // The values are built on the first store: records that arrive empty
+    // (many nested ones do) cost no more than the object.
+    void materialize();
+
     const TypeInfo *m_type;
-    Value *m_values = nullptr;     // one block: the values, then the specified flags
+    Value *m_values = nullptr;     // one block: the values, then the specified flags; null until the first store
     bool *m_specified = nullptr;
 };
 
