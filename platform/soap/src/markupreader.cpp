@@ -216,7 +216,7 @@ MarkupReader::MarkupReader(const QByteArray &xml) : m_xml(xml), m_parser(std::ma
 {
     static std::once_flag initialized;
     std::call_once(initialized, [] { xmlInitParser(); });
-    m_name = m_namespaceUri = &noName;
+    m_name = &noName;
     if (hasDoctype(m_xml))
         return;  // read as a DTD and nothing else
     if (std::all_of(m_xml.begin(), m_xml.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }))
@@ -270,10 +270,27 @@ bool MarkupReader::parseMore()
     return true;
 }
 
+QStringView MarkupReader::name() const
+{
+    if (!m_name)
+        m_name = interned(m_nameKey);
+    return *m_name;
+}
+
+const QString &MarkupReader::text() const
+{
+    if (m_textAt >= 0) {
+        m_text = arenaText(m_textAt, m_textSize);
+        m_textAt = -1;
+    }
+    return m_text;
+}
+
 bool MarkupReader::isWhitespace() const
 {
+    const QString &chars = text();
     return m_token == QXmlStreamReader::Characters
-        && std::all_of(m_text.begin(), m_text.end(),
+        && std::all_of(chars.begin(), chars.end(),
                        [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; });
 }
 
@@ -285,7 +302,7 @@ QString MarkupReader::prefix() const
 QString MarkupReader::qualifiedName() const
 {
     const QString p = prefix();
-    return p.isEmpty() ? *m_name : p + u':' + *m_name;
+    return p.isEmpty() ? name().toString() : p + u':' + name().toString();
 }
 
 void MarkupReader::startElement(const Event &event)
@@ -323,6 +340,7 @@ MarkupReader::TokenType MarkupReader::readNext()
         return m_token;
     }
     m_text.clear();
+    m_textAt = -1;
     m_cdata = false;
     while (m_next == m_events.size()) {
         if (!parseMore()) {
@@ -336,29 +354,33 @@ MarkupReader::TokenType MarkupReader::readNext()
     m_column = event.column;
     switch (event.type) {
     case QXmlStreamReader::StartElement:
-        m_name = interned(event.name);
-        m_namespaceUri = interned(event.uri);
-        m_prefix = event.prefix;
-        startElement(event);
-        break;
     case QXmlStreamReader::EndElement:
-        m_name = interned(event.name);
-        m_namespaceUri = interned(event.uri);
+        m_nameKey = event.name;
+        m_uriKey = event.uri;
         m_prefix = event.prefix;
-        --m_depth;
+        m_name = nullptr;
+        if (event.type == QXmlStreamReader::StartElement)
+            startElement(event);
+        else
+            --m_depth;
         break;
     case QXmlStreamReader::Characters:
     case QXmlStreamReader::Comment:
-        m_text = arenaText(event.text, event.textSize);
+        m_textAt = event.text;
+        m_textSize = event.textSize;
         m_cdata = event.cdata;
         break;
     case QXmlStreamReader::ProcessingInstruction:
         m_name = &m_piTarget;
         m_piTarget = arenaText(event.target, event.targetSize);
-        m_text = event.text < 0 ? QString() : arenaText(event.text, event.textSize);
+        if (event.text >= 0) {
+            m_textAt = event.text;
+            m_textSize = event.textSize;
+        }
         break;
     case QXmlStreamReader::EntityReference:
-        m_name = interned(event.name);
+        m_nameKey = event.name;
+        m_name = nullptr;
         break;
     default:
         break;
@@ -381,16 +403,30 @@ bool MarkupReader::readNextStartElement()
 
 QString MarkupReader::readElementText(QXmlStreamReader::ReadElementTextBehaviour behaviour)
 {
+    const QByteArrayView utf8 = readElementUtf8(behaviour);
+    return utf8.isEmpty() ? QString() : QString::fromUtf8(utf8);
+}
+
+QByteArrayView MarkupReader::readElementUtf8(QXmlStreamReader::ReadElementTextBehaviour behaviour)
+{
+    m_joined.clear();
     if (m_token != QXmlStreamReader::StartElement)
         return {};
-    QString text;
     while (true) {
         switch (readNext()) {
         case QXmlStreamReader::Characters:
-            text += m_text;  // one piece, the usual case, is shared, not copied
+            if (m_joined.empty() && m_next < m_events.size() && m_events[m_next].type == QXmlStreamReader::EndElement) {
+                // The usual value, one text and the end, both queued: the
+                // arena keeps the text until the token after the end.
+                const QByteArrayView text(m_arena.data() + m_textAt, m_textSize);
+                readNext();
+                return text;
+            }
+            // Copied at once: reading on may refill the arena.
+            m_joined.append(m_arena, std::size_t(m_textAt), std::size_t(m_textSize));
             break;
         case QXmlStreamReader::EndElement:
-            return text;
+            return m_joined;
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction:
             break;
@@ -399,18 +435,18 @@ QString MarkupReader::readElementText(QXmlStreamReader::ReadElementTextBehaviour
                 for (int depth = 1; depth > 0;) {
                     const TokenType token = readNext();
                     if (token == QXmlStreamReader::Invalid)
-                        return text;
+                        return m_joined;
                     depth += token == QXmlStreamReader::StartElement ? 1 : token == QXmlStreamReader::EndElement ? -1 : 0;
                 }
                 break;
             }
             raiseError(QStringLiteral("Expected character data."));
-            return text;
+            return m_joined;
         case QXmlStreamReader::Invalid:
-            return text;
+            return m_joined;
         default:
             raiseError(QStringLiteral("entity references and document type declarations are not accepted"));
-            return text;
+            return m_joined;
         }
     }
 }

@@ -118,13 +118,14 @@ struct XmlReader::Cache {
     struct ClassXml {
         QHash<QString, int> fieldByName;
         std::vector<QString> fieldNames;
+        std::vector<const void *> fieldKeys;  // the reader's name key of each field, once seen
         std::vector<QString> itemNames;  // array fields: registered item element name or empty
         int elementRefField = -1;        // an element-reference XML field takes unknown elements
     };
     // Node-based: a reference to an entry stays valid while nested classes are added.
     std::unordered_map<const TypeInfo *, ClassXml> classes;
 
-    const ClassXml &of(const TypeInfo &type, const RemotableTypeRegistry &types)
+    ClassXml &of(const TypeInfo &type, const RemotableTypeRegistry &types)
     {
         auto it = classes.find(&type);
         if (it != classes.end())
@@ -139,6 +140,7 @@ struct XmlReader::Cache {
             if (field.type->kind == Kind::XmlFragment && (field.options & xoElementRef))
                 xml.elementRefField = i;
         }
+        xml.fieldKeys.assign(xml.fieldNames.size(), nullptr);
         return classes.emplace(&type, std::move(xml)).first->second;
     }
 };
@@ -217,13 +219,21 @@ std::unique_ptr<Remotable> XmlReader::readRecord(const TypeInfo &declared)
 
 void XmlReader::readFields(Remotable &record)
 {
-    const Cache::ClassXml &xml = m_cache->of(record.typeInfo(), m_types);
+    Cache::ClassXml &xml = m_cache->of(record.typeInfo(), m_types);
+    const int fieldCount = int(xml.fieldNames.size());
     int expected = 0;  // fields usually arrive in element order: try the next one first
     while (nextChild()) {
-        const QStringView name = m_in.name();
-        int i = expected < int(xml.fieldNames.size()) && xml.fieldNames[std::size_t(expected)] == name
+        // Names are compared by the reader's key, once a field's is known.
+        const void *key = m_in.nameKey();
+        int i = expected;
+        if (expected >= fieldCount || xml.fieldKeys[std::size_t(expected)] != key) {
+            const QStringView name = m_in.name();
+            i = expected < fieldCount && xml.fieldNames[std::size_t(expected)] == name
                     ? expected
                     : xml.fieldByName.value(name.toString(), -1);
+            if (i >= 0)
+                xml.fieldKeys[std::size_t(i)] = key;
+        }
         expected = i + 1;
         if (i < 0 && xml.elementRefField < 0) {
             skipElement();
@@ -302,16 +312,26 @@ Value XmlReader::readValue(const TypeInfo &type, const QString &propertyItemName
         return Value(markup);
     }
     default: {
-        const QStringView name = m_in.name();  // interned by the reader: stays valid
-        QString text = m_in.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+        const void *element = m_in.nameKey();  // the name, looked up only for a message
+        const QByteArrayView utf8 = m_in.readElementUtf8(QXmlStreamReader::ErrorOnUnexpectedElement);
         if (m_in.hasError())
-            fail(QStringLiteral("element %1: %2").arg(name, m_in.errorString()));
+            fail(QStringLiteral("element %1: %2").arg(m_in.nameOf(element), m_in.errorString()));
         if (type.kind == Kind::String || type.kind == Kind::Variant)
-            return Value(std::move(text));  // as it came, without a copy
-        std::optional<Value> value = parseScalar(text, type);
+            return Value(utf8.isEmpty() ? QString() : QString::fromUtf8(utf8));  // as it came
+        // Numbers, flags, dates and names: ASCII, read without a new string.
+        m_scratch.resize(utf8.size());
+        QChar *out = m_scratch.data();
+        for (const char c : utf8) {
+            if (uchar(c) >= 0x80) {
+                m_scratch = QString::fromUtf8(utf8);
+                break;
+            }
+            *out++ = QLatin1Char(c);
+        }
+        std::optional<Value> value = parseScalar(m_scratch, type);
         if (!value)
             throw XmlError(QStringLiteral("element %1: '%2' is not a valid %3 (line %4)")
-                               .arg(name, text.left(80), QString::fromUtf8(type.name))
+                               .arg(m_in.nameOf(element), QStringView(m_scratch).left(80), QString::fromUtf8(type.name))
                                .arg(m_in.lineNumber()));
         return std::move(*value);
     }

@@ -52,15 +52,22 @@ public:
     // On a StartElement: its text up to its EndElement. ErrorOnUnexpectedElement
     // makes a child element an error; SkipChildElements leaves children out.
     QString readElementText(QXmlStreamReader::ReadElementTextBehaviour behaviour);
+    // The same as UTF-8, valid until the next token is read: values that are not
+    // texts are parsed from it without building a string.
+    QByteArrayView readElementUtf8(QXmlStreamReader::ReadElementTextBehaviour behaviour);
 
-    QStringView name() const { return *m_name; }
-    QStringView namespaceUri() const { return *m_namespaceUri; }
+    QStringView name() const;
+    // The current name's identity: within one reader, two keys are equal
+    // exactly when the names are; nameOf() gives the name back.
+    const void *nameKey() const { return m_nameKey; }
+    QStringView nameOf(const void *key) const { return *interned(static_cast<const unsigned char *>(key)); }
+    QStringView namespaceUri() const { return *interned(m_uriKey); }
     QString prefix() const;
     QString qualifiedName() const;
     // Characters and comments: the text; processing instructions: the data.
-    const QString &text() const { return m_text; }
-    QStringView processingInstructionTarget() const { return *m_name; }
-    QStringView processingInstructionData() const { return m_text; }
+    const QString &text() const;
+    QStringView processingInstructionTarget() const { return m_piTarget; }
+    QStringView processingInstructionData() const { return text(); }
     bool isCDATA() const { return m_cdata; }
     bool isWhitespace() const;
 
@@ -120,12 +127,18 @@ private:
     mutable std::unordered_map<const unsigned char *, QString> m_names;  // libxml2 interns names and URIs
     int m_depth = 0;                                               // open elements
     TokenType m_token = QXmlStreamReader::NoToken;
-    const QString *m_name = nullptr;
-    const QString *m_namespaceUri = nullptr;
+    // Names are looked up only when asked for.
+    const unsigned char *m_nameKey = nullptr;
+    const unsigned char *m_uriKey = nullptr;
     const unsigned char *m_prefix = nullptr;
+    mutable const QString *m_name = nullptr;  // the name behind m_nameKey, once looked up
     int m_line = 1;
     int m_column = 1;
-    QString m_text;
+    // Texts are converted only when asked for.
+    mutable qsizetype m_textAt = -1;  // in m_arena; -1: m_text holds the text
+    qsizetype m_textSize = 0;
+    mutable QString m_text;
+    std::string m_joined;     // readElementUtf8's result
     QString m_piTarget;
     bool m_cdata = false;
     std::vector<Attribute> m_attributes;

@@ -50,6 +50,7 @@ private:
     const RemotableTypeRegistry &m_types;
     int m_depth = 0;
     std::shared_ptr<Cache> m_cache;
+    QString m_scratch;  // the text of a value that is not a text, reused
 };
 
 // Parses a scalar or enumeration value from its lexical form; null on error.
