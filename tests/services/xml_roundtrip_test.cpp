@@ -84,6 +84,29 @@ TEST(XmlRoundTrip, UnknownElementsAreSkipped)
 
 namespace {
 
+// Long texts with markup characters, references and characters beyond ASCII
+// reach the reader in many pieces and across its slices of the document;
+// they come back whole, and so does copied markup with such attribute values.
+TEST(XmlReader, LongTextsAndMarkupComeBackWhole)
+{
+    services::registerModules();
+    QString text;
+    while (text.size() < 100000)
+        text += u"Ação <b> & \"aspas\" \U0001F600 ]]> "_s;
+    WSIntegracaoRavex::Viagem viagem;
+    viagem.setIdentificador(text);
+    const auto back = soap::XmlReader::fromXml(soap::XmlWriter::toXml(viagem), WSIntegracaoRavex::types::Viagem);
+    EXPECT_EQ(static_cast<const WSIntegracaoRavex::Viagem &>(*back).Identificador(), text);
+
+    WSIntegracaoRavex::ReturnDataset dataset;
+    dataset.setschema(u"<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" id=\"a &amp; b &lt; c&#10;d\">"_s
+                      + text.toHtmlEscaped() + u"<!-- nota --><?pi dados?><![CDATA[x < y]]></xs:schema>"_s);
+    const QByteArray xml = soap::XmlWriter::toXml(dataset);
+    EXPECT_TRUE(xml.contains("id=\"a &amp; b &lt; c&#10;d\"")) << xml.left(300).constData();
+    const auto dataBack = soap::XmlReader::fromXml(xml, WSIntegracaoRavex::types::ReturnDataset);
+    EXPECT_EQ(soap::XmlWriter::toXml(*dataBack), xml);
+}
+
 // Values as other toolkits write them (.NET: seven fraction digits, no zone).
 TEST(XmlReader, ValuesAsOtherToolkitsWriteThem)
 {

@@ -80,8 +80,8 @@ struct MarkupReader::Callbacks {
     {
         Event &event = r.m_events.emplace_back();
         event.type = type;
-        const xmlParserInputPtr input = r.m_parser->context->input;
-        if (input) {
+        const xmlParserCtxtPtr context = r.m_parser->context;
+        if (const xmlParserInputPtr input = context ? context->input : nullptr) {
             event.line = input->line;
             event.column = input->col;
         }
