@@ -232,14 +232,14 @@ void MarkupWriter::writeEndElement()
     popTag();
 }
 
-void MarkupWriter::writeTextElement(const QString &namespaceUri, const QString &name, const QString &text)
+void MarkupWriter::writeTextElement(const QString &namespaceUri, const QString &name, QStringView text)
 {
     startElement(namespaceUri, name);
     writeCharacters(text);
     writeEndElement();
 }
 
-void MarkupWriter::writeTextElement(const QString &qualifiedName, const QString &text)
+void MarkupWriter::writeTextElement(const QString &qualifiedName, QStringView text)
 {
     writeTextElement(QString(), qualifiedName, text);
 }

@@ -8,7 +8,9 @@
 #include <QHash>
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 namespace soap {
@@ -33,6 +35,20 @@ QString doubleText(double value)
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// A short ASCII text as UTF-16 in the buffer; a null view when it is longer
+// or not ASCII.
+template<std::size_t N> QStringView widened(const char *text, std::size_t size, char16_t (&buffer)[N])
+{
+    if (size > N)
+        return {};
+    for (std::size_t i = 0; i < size; ++i) {
+        if (uchar(text[i]) >= 0x80)
+            return {};
+        buffer[i] = char16_t(text[i]);
+    }
+    return QStringView(buffer, qsizetype(size));
 }
 
 } // namespace
@@ -202,10 +218,36 @@ void XmlWriter::writeValue(const Value &value, const TypeInfo &type, XmlOptions 
     }
     case Kind::Array:
         throw XmlError(QStringLiteral("element %1: arrays are written as fields").arg(name));
-    default:
-        m_out.writeTextElement(namespaceUri, name, scalarText(value, type));
+    case Kind::UInt8:
+    case Kind::Int16:
+    case Kind::Int32:
+    case Kind::Int64:
+    case Kind::Enumeration: {
+        // Numbers and member names, the most frequent values after texts,
+        // go out without a string of their own.
+        const qint64 number = value.get<qint64>() ? *value.get<qint64>() : 0;
+        char digits[24];
+        const char *text = digits;
+        std::size_t size = 0;
+        if (type.kind == Kind::Enumeration) {
+            if (number < 0 || number >= type.memberCount)
+                break;  // scalarText says what is wrong
+            text = type.members[number];
+            size = std::strlen(text);
+        } else {
+            size = std::size_t(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+        }
+        char16_t buffer[64];
+        const QStringView view = widened(text, size, buffer);
+        if (view.isNull())
+            break;
+        m_out.writeTextElement(namespaceUri, name, view);
         return;
     }
+    default:
+        break;
+    }
+    m_out.writeTextElement(namespaceUri, name, scalarText(value, type));
 }
 
 QByteArray XmlWriter::toXml(const Remotable &record, const RemotableTypeRegistry &types)

@@ -28,8 +28,8 @@ public:
     void writeStartElement(const QString &qualifiedName);
     void writeEmptyElement(const QString &namespaceUri, const QString &name);
     void writeEndElement();
-    void writeTextElement(const QString &namespaceUri, const QString &name, const QString &text);
-    void writeTextElement(const QString &qualifiedName, const QString &text);
+    void writeTextElement(const QString &namespaceUri, const QString &name, QStringView text);
+    void writeTextElement(const QString &qualifiedName, QStringView text);
     void writeAttribute(const QString &namespaceUri, const QString &name, const QString &value);
     void writeAttribute(const QString &qualifiedName, const QString &value);
     void writeNamespace(const QString &namespaceUri, const QString &prefix = {});
