@@ -219,7 +219,7 @@ MarkupReader::MarkupReader(const QByteArray &xml) : m_xml(xml), m_parser(std::ma
     m_name = &noName;
     if (hasDoctype(m_xml))
         return;  // read as a DTD and nothing else
-    if (std::all_of(m_xml.begin(), m_xml.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }))
+    if (std::all_of(m_xml.cbegin(), m_xml.cend(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }))
         m_firstError = QStringLiteral("Premature end of document: the document is empty");
     static xmlSAXHandler sax = Callbacks::handler();
     // The first bytes tell libxml2 the encoding.
