@@ -1,8 +1,9 @@
-// Where Oracle and SQLite disagree, statements behave as on Oracle.
+// Where Oracle and the backends (SQLite, PostgreSQL) disagree, statements
+// behave as on Oracle: every case runs on both backends with one expectation.
+#include "backend_database.h"
 #include "db/database.h"
 #include "db/error.h"
 #include "db/query.h"
-#include "scratch_database.h"
 #include <QLocale>
 #include <memory>
 
@@ -15,19 +16,12 @@ struct ExpressionCase {
     const char *expected;   // displayed value, "<null>", or the error text
 };
 
-class OracleSemantics : public ScratchDatabase {
+class OracleSemantics : public BackendDatabase {
 protected:
     void SetUp() override
     {
-        ScratchDatabase::SetUp();
+        BackendDatabase::SetUp();
         QLocale::setDefault(QLocale::c());
-        database = std::make_unique<db::Database>(u"Data_Base"_s);
-        database->setParams({u"SERVER NAME="_s + file(), u"USER NAME=tester"_s});
-    }
-    void TearDown() override
-    {
-        database.reset();
-        ScratchDatabase::TearDown();
     }
 
     // The rows of a statement, one text per row, fields joined by '|', NULL as "<null>".
@@ -61,11 +55,9 @@ protected:
             EXPECT_EQ(got, QString::fromUtf8(c.expected)) << c.expression;
         }
     }
-
-    std::unique_ptr<db::Database> database;
 };
 
-TEST_F(OracleSemantics, ExpressionsGiveOracleResults)
+TEST_P(OracleSemantics, ExpressionsGiveOracleResults)
 {
     const ExpressionCase cases[] = {
         {"case when '' is null then 'null' else 'text' end", "null"},
@@ -113,7 +105,7 @@ TEST_F(OracleSemantics, ExpressionsGiveOracleResults)
 }
 
 // Inputs that crashed, ran for minutes or read undefined values.
-TEST_F(OracleSemantics, HostileExpressionsGiveOracleResultsOrErrors)
+TEST_P(OracleSemantics, HostileExpressionsGiveOracleResultsOrErrors)
 {
     const QString longChain = u"'a'"_s + u" || 'a'"_s.repeated(299);
     const QByteArray longChainSql = (u"length("_s + longChain + u")"_s).toUtf8();
@@ -150,7 +142,7 @@ TEST_F(OracleSemantics, HostileExpressionsGiveOracleResultsOrErrors)
 }
 
 
-TEST_F(OracleSemantics, MissingTableIsOra00942)
+TEST_P(OracleSemantics, MissingTableIsOra00942)
 {
     try {
         rows(u"select * from norda_ven.no_such_table"_s);
@@ -163,7 +155,7 @@ TEST_F(OracleSemantics, MissingTableIsOra00942)
 
 // SQLite's legacy rule would read a double-quoted name that matches no column
 // as a string: a misspelt column would compare as text and filter silently.
-TEST_F(OracleSemantics, DoubleQuotedNameIsAlwaysAnIdentifier)
+TEST_P(OracleSemantics, DoubleQuotedNameIsAlwaysAnIdentifier)
 {
     run({u"create table t (codigo integer, ativo integer)"_s, u"insert into t values (1, 1), (2, 0)"_s});
     EXPECT_EQ(rows(u"select \"CODIGO\" from t where \"ATIVO\" = 1"_s), QStringList{u"1"_s});
@@ -187,7 +179,7 @@ TEST_F(OracleSemantics, DoubleQuotedNameIsAlwaysAnIdentifier)
     EXPECT_THROW(ddl.execSql(), db::Error);
 }
 
-TEST_F(OracleSemantics, NullsSortLastAscendingAndFirstDescending)
+TEST_P(OracleSemantics, NullsSortLastAscendingAndFirstDescending)
 {
     run({u"create table t (k integer, v integer)"_s, u"insert into t values (1, 2), (2, null), (3, 1)"_s});
     EXPECT_EQ(rows(u"select k from t order by v"_s), (QStringList{u"3"_s, u"1"_s, u"2"_s}));
@@ -199,7 +191,7 @@ TEST_F(OracleSemantics, NullsSortLastAscendingAndFirstDescending)
               (QStringList{u"1|2"_s, u"2|1"_s, u"3|3"_s}));
 }
 
-TEST_F(OracleSemantics, ColumnNamesAreUpperCaseUnlessQuoted)
+TEST_P(OracleSemantics, ColumnNamesAreUpperCaseUnlessQuoted)
 {
     db::Query q;
     q.setSql(u"select 1 empresa, 2 \"Data\", 3 as Codigo, count(*), 'x' || 'y' from dual"_s);
@@ -216,9 +208,9 @@ TEST_F(OracleSemantics, ColumnNamesAreUpperCaseUnlessQuoted)
     EXPECT_EQ(q.field(1).fieldName(), u"DESCRICAO"_s);
 }
 
-TEST_F(OracleSemantics, MidnightBoundsIncludeMidnightRows)
+TEST_P(OracleSemantics, MidnightBoundsIncludeMidnightRows)
 {
-    run({u"create table mov (id integer, data date)"_s,
+    run({u"create table mov (id integer, data %1)"_s.arg(dateType()),
          u"insert into mov values (1, '2024-01-31 00:00:00'), (2, '2024-01-31 10:00:00'), (3, '2024-01-01 00:00:00')"_s});
     db::Query q;
     q.setSql(u"select id from mov where data between :ini and :fim order by id"_s);
@@ -231,7 +223,7 @@ TEST_F(OracleSemantics, MidnightBoundsIncludeMidnightRows)
     EXPECT_EQ(ids, (QStringList{u"1"_s, u"3"_s}));
 }
 
-TEST_F(OracleSemantics, WindowCountSeesWholePartitionAsPeers)
+TEST_P(OracleSemantics, WindowCountSeesWholePartitionAsPeers)
 {
     run({u"create table z (equipe text, agente integer, tabela integer)"_s,
          u"insert into z values ('1', 10, 1), ('1', 10, 2), ('1', 11, 1), ('2', 10, 1)"_s});
@@ -239,5 +231,7 @@ TEST_F(OracleSemantics, WindowCountSeesWholePartitionAsPeers)
                    u"z.agente) n from z order by to_number(z.equipe), z.agente, z.tabela"_s),
               (QStringList{u"1|10|2"_s, u"1|10|2"_s, u"1|11|1"_s, u"2|10|1"_s}));
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(OracleSemantics);
 
 } // namespace

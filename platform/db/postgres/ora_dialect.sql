@@ -29,13 +29,14 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.to_char(d, f
 CREATE OR REPLACE FUNCTION ora.to_char(t text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(t, '') $$;
 
--- TO_NUMBER(text): trimmed; '' is NULL; anything else not a number fails.
+-- TO_NUMBER(text): trimmed; '' is NULL; anything else not a number fails,
+-- blanks too (' ' is a text in Oracle, not NULL).
 CREATE OR REPLACE FUNCTION ora.to_number(t text) RETURNS numeric
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
     s text := btrim(t);
 BEGIN
-    IF s IS NULL OR s = '' THEN
+    IF t IS NULL OR t = '' THEN
         RETURN NULL;
     END IF;
     IF s !~ '^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$' THEN
@@ -52,8 +53,14 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT n $$;
 CREATE OR REPLACE FUNCTION ora.to_date(t text, fmt text) RETURNS timestamp(0)
 LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT pg_catalog.to_timestamp(nullif(t, ''), fmt)::timestamp(0) $$;
 
+-- Without a format: the stored form 'YYYY-MM-DD HH24:MI:SS' or the session's
+-- 'DD/MM/YYYY HH24:MI:SS', the time optional, as on the embedded backend.
 CREATE OR REPLACE FUNCTION ora.to_date(t text) RETURNS timestamp(0)
-LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT pg_catalog.to_timestamp(nullif(t, ''), 'DD/MM/YYYY HH24:MI:SS')::timestamp(0) $$;
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT pg_catalog.to_timestamp(nullif(btrim(t), ''),
+                                   CASE WHEN btrim(t) ~ '^[0-9]{4}-' THEN 'YYYY-MM-DD HH24:MI:SS'
+                                        ELSE 'DD/MM/YYYY HH24:MI:SS' END)::timestamp(0)
+$$;
 
 -- TRUNC of a date (to the day or the unit) and of a number.
 CREATE OR REPLACE FUNCTION ora.trunc(d timestamp) RETURNS timestamp(0)
@@ -71,8 +78,15 @@ $$;
 CREATE OR REPLACE FUNCTION ora.trunc(n numeric) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT pg_catalog.trunc(n) $$;
 
-CREATE OR REPLACE FUNCTION ora.trunc(n numeric, places integer) RETURNS numeric
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT pg_catalog.trunc(n, places) $$;
+-- Places beyond a number's digits change nothing (1e300 places included).
+CREATE OR REPLACE FUNCTION ora.trunc(n numeric, places numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT pg_catalog.trunc(n, greatest(least(pg_catalog.trunc(places), 1000), -1000)::int)
+$$;
+
+-- Text is a number here (a date is never text on this backend).
+CREATE OR REPLACE FUNCTION ora.trunc(t text) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT pg_catalog.trunc(ora.to_number(t)) $$;
 
 -- SUBSTR: position 0 is 1, a negative one counts from the end, a length
 -- below 1 gives NULL, so does an empty result.
@@ -80,7 +94,7 @@ CREATE OR REPLACE FUNCTION ora.substr(s text, p numeric, n numeric) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE
              WHEN n < 1 THEN NULL
-             WHEN p < 0 AND -trunc(p) > length(s) THEN NULL
+             WHEN p > length(s) OR (p < 0 AND -trunc(p) > length(s)) THEN NULL
              ELSE nullif(pg_catalog.substr(s,
                                            (CASE WHEN p < 0 THEN length(s) + trunc(p) + 1 ELSE greatest(trunc(p), 1) END)::int,
                                            least(trunc(n), 2147483647)::int), '')
@@ -96,6 +110,7 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT strpos(s, sub) $$;
 CREATE OR REPLACE FUNCTION ora.instr(s text, sub text, p numeric) RETURNS integer
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE WHEN s IS NULL OR sub IS NULL OR p IS NULL THEN NULL
+                WHEN p > length(s) THEN 0
                 WHEN strpos(pg_catalog.substr(s, greatest(p, 1)::int), sub) = 0 THEN 0
                 ELSE strpos(pg_catalog.substr(s, greatest(p, 1)::int), sub) + greatest(p, 1)::int - 1 END
 $$;
@@ -128,3 +143,50 @@ CREATE OR REPLACE FUNCTION ora.last_day(d timestamp) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT date_trunc('month', d) + interval '1 month' - interval '1 day' + (d - date_trunc('day', d))
 $$;
+
+-- LPAD/RPAD: at most a VARCHAR2's 4000 characters, whatever the width asked;
+-- a width below 1 gives NULL.
+CREATE OR REPLACE FUNCTION ora.lpad(s text, n numeric, fill text DEFAULT ' ') RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN n < 1 THEN NULL
+                ELSE nullif(pg_catalog.lpad(s, least(pg_catalog.trunc(n), 4000)::int, fill), '') END
+$$;
+
+CREATE OR REPLACE FUNCTION ora.rpad(s text, n numeric, fill text DEFAULT ' ') RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN n < 1 THEN NULL
+                ELSE nullif(pg_catalog.rpad(s, least(pg_catalog.trunc(n), 4000)::int, fill), '') END
+$$;
+
+-- REPLACE: a NULL search text leaves the text as it is, a NULL replacement
+-- removes; nested replacements grow geometrically, so a result longer than
+-- the server can hold is refused before it is built.
+CREATE OR REPLACE FUNCTION ora.replace(s text, f text, r text DEFAULT NULL) RETURNS text
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+    found bigint;
+BEGIN
+    IF s IS NULL OR f IS NULL OR f = '' THEN
+        RETURN nullif(s, '');
+    END IF;
+    found := (length(s) - length(pg_catalog.replace(s, f, ''))) / length(f);
+    IF length(s) + found * (length(coalesce(r, '')) - length(f)) > 1073741823 THEN
+        RAISE EXCEPTION 'ORA-01489: result of string concatenation is too long' USING ERRCODE = '54000';
+    END IF;
+    RETURN nullif(pg_catalog.replace(s, f, coalesce(r, '')), '');
+END
+$$;
+
+-- One operand of "||" as Oracle converts it: numbers without trailing zeros
+-- and without a zero before the point (5, 2.5, .5); text as it is.
+CREATE OR REPLACE FUNCTION ora.cat(t text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT t $$;
+
+CREATE OR REPLACE FUNCTION ora.cat(n numeric) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT ora.to_char(n) $$;
+
+CREATE OR REPLACE FUNCTION ora.cat(n double precision) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT ora.to_char(n::numeric) $$;
+
+CREATE OR REPLACE FUNCTION ora.cat(d timestamp) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT pg_catalog.to_char(d, 'YYYY-MM-DD HH24:MI:SS') $$;

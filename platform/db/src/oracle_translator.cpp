@@ -64,7 +64,7 @@ bool isOraFunction(const QString &word)
 {
     static const QSet<QString> functions{u"to_char"_s, u"to_number"_s, u"to_date"_s, u"trunc"_s, u"substr"_s,
                                          u"instr"_s, u"length"_s, u"trim"_s, u"ltrim"_s, u"rtrim"_s,
-                                         u"add_months"_s, u"last_day"_s};
+                                         u"add_months"_s, u"last_day"_s, u"lpad"_s, u"rpad"_s, u"replace"_s};
     return functions.contains(word.toLower());
 }
 
@@ -379,6 +379,7 @@ private:
             int last = p;
             int operands = 1;
             int nestings = 0;
+            std::vector<std::pair<int, int>> ranges{{first, p - 1}};
             for (;;) {
                 done[q] = true;
                 // SQLite and PostgreSQL cap a function's arguments: a long
@@ -391,10 +392,17 @@ private:
                     at(q).text = u","_s;
                 }
                 last = operandEnd(q + 1);
+                ranges.emplace_back(q + 1, last);
                 if (!isOp(last + 1, u"||"))
                     break;
                 q = last + 1;
             }
+            // PostgreSQL writes numbers as 0.50, Oracle as .5: each operand
+            // converts as Oracle's would (ora.cat, one per operand type).
+            if (postgres())
+                for (const auto &[from, to] : ranges)
+                    if (from != to || at(from).kind != TokenKind::String)   // a text literal is text
+                        wrap(from, to, u"ora.cat"_s);
             // concat() reads NULL as ''; Oracle's result is NULL only when empty.
             const QString function = postgres() ? u"concat("_s : u"ora_concat("_s;
             at(first).before.prepend((postgres() ? u"nullif("_s : QString()) + function.repeated(nestings + 1));

@@ -120,7 +120,9 @@ QString quotedLiteral(const QString &text)
 constexpr const char *kTestWriterGrants =
     "GRANT INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA norda, norda_fin, norda_ven, norda_fis, norda_rh"
     " TO norda_test_writer;"
-    "GRANT USAGE ON ALL SEQUENCES IN SCHEMA norda_fis TO norda_test_writer";
+    "GRANT USAGE ON ALL SEQUENCES IN SCHEMA norda_fis TO norda_test_writer;"
+    // a test's own tables, outside the host's schemas
+    "GRANT CREATE ON SCHEMA public TO norda_test_writer";
 
 // A login named after the user (lower case), holding the library's role.
 void ensureLogin(const Admin &admin, const QString &user)
