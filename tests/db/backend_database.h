@@ -20,6 +20,9 @@ protected:
 
     testsupport::Backend backend() const { return GetParam(); }
     bool postgres() const { return GetParam() == testsupport::Backend::Postgres; }
+    // PostgreSQL: the test database's libpq keywords (no user), for another
+    // program's connection.
+    QString serverDatabase() const { return m_server ? m_server->path() : QString(); }
     // Oracle SQL, one statement or block each, through the layer.
     void run(const QStringList &statements);
     // The column type of an Oracle DATE in a test table's definition:

@@ -232,6 +232,127 @@ TEST_P(OracleSemantics, WindowCountSeesWholePartitionAsPeers)
               (QStringList{u"1|10|2"_s, u"1|10|2"_s, u"1|11|1"_s, u"2|10|1"_s}));
 }
 
+
+// Where the backends cannot give Oracle's result, or where Oracle's own
+// result is not what the library shows, the case says what we chose. An
+// entry per backend where they differ; "oracle" is Oracle's own result.
+struct ChosenCase {
+    const char *expression;
+    const char *oracle;
+    const char *sqlite;     // nullptr: Oracle's result
+    const char *postgres;   // nullptr: Oracle's result
+    const char *why;
+};
+
+TEST_P(OracleSemantics, ChosenWhereTheBackendsDiffer)
+{
+    const ChosenCase cases[] = {
+        // Numbers: at most 15 significant digits on every backend (Oracle: 40).
+        {"1/3", "0.333333333333333", nullptr, nullptr, "a field shows its double"},
+        {"to_char(1/3)", ".3333333333333333333333333333333333333333", ".333333333333333", ".333333333333333",
+         "15 significant digits"},
+        {"to_char(2/3)", ".6666666666666666666666666666666666666667", ".666666666666667", ".666666666666667",
+         "15 significant digits, rounded"},
+        {"to_char(0.1 + 0.2)", ".3", nullptr, nullptr, "decimal, not binary noise"},
+        {"to_char(123456789012345678)", "123456789012345678", nullptr, nullptr, "whole numbers are never rounded"},
+        {"'x' || 1.10", "x1.1", nullptr, nullptr, "no trailing zeros in text"},
+        {"round(2.5) || round(-2.5)", "3-3", nullptr, nullptr, "half away from zero"},
+        {"mod(-7, 3)", "-1", nullptr, nullptr, ""},
+        {"mod(7, 0)", "7", "<null>", nullptr, "embedded: SQLite's mod, not translated"},
+        // NULL among the arguments
+        {"greatest(1, null)", "<null>", nullptr, nullptr, "PostgreSQL's GREATEST skips NULLs: ora.greatest"},
+        {"least('a', null)", "<null>", nullptr, nullptr, "same for LEAST"},
+        {"concat('a', null)", "a", "ORA-00904: \"CONCAT\": invalid identifier", nullptr,
+         "embedded: not provided, the library concatenates with ||"},
+        {"instr('abc', '')", "<null>", nullptr, nullptr, "'' is NULL"},
+        // Dates
+        {"add_months(to_date('2024-01-31'), 1)", "29/02/2024", nullptr, nullptr, ""},
+        {"add_months(to_date('2024-02-29'), 1)", "31/03/2024", nullptr, nullptr, "last day stays last day"},
+        {"last_day(to_date('2024-02-10'))", "29/02/2024", nullptr, nullptr, ""},
+        {"to_date('2024-01-31') + 1", "01/02/2024", "2025", nullptr,
+         "embedded: a date is text there, + is arithmetic on its year; no statement of the library adds days"},
+        {"to_date('2024-03-01') - to_date('2024-02-01')", "29", "0", nullptr,
+         "server: the interval comes back as days"},
+        {"to_date('2024-01-31 18:00:00') - to_date('2024-01-31')", "0.75", "0", nullptr, ""},
+        // Conversions between numbers and text
+        {"case when 1 = '1' then 'y' else 'n' end", "y", "n", nullptr,
+         "embedded: a number never equals a text (bind numbers as numbers)"},
+        {"case when 10 > '9' then 'number' else 'text' end", "number", "text", nullptr, "same"},
+        {"cast(2.5 as number) || cast(7 as varchar2(3))", "2.57", nullptr, nullptr, "Oracle's type names"},
+        {"to_char(12, '9999')", "   12", nullptr, nullptr, "a blank for the sign"},
+        {"to_char(0.5, '9.9')", "  .5", nullptr, nullptr, ""},
+        {"to_char(-0.5, '0.9')", "-0.5", nullptr, nullptr, ""},
+        {"to_char(to_date('2024-01-05'), 'dd/mm/yyyy hh24:mi:ss')", "05/01/2024 00:00:00", nullptr, nullptr, ""},
+    };
+    for (const ChosenCase &c : cases) {
+        const char *chosen = postgres() ? c.postgres : c.sqlite;
+        const QString expected = QString::fromUtf8(chosen ? chosen : c.oracle);
+        QString got;
+        try {
+            got = rows(u"select "_s + QString::fromUtf8(c.expression) + u" v from dual"_s).value(0);
+        } catch (const db::Error &e) {
+            got = e.message();
+        }
+        EXPECT_EQ(got, expected) << c.expression << " (" << c.why << ")";
+    }
+}
+
+// What the library reads back: field types, names and empty texts.
+TEST_P(OracleSemantics, FieldTypesAndEmptyTexts)
+{
+    run({u"create table t (id integer, nome varchar(20), valor numeric(12,2))"_s});
+    db::Query insert;
+    insert.setSql(u"insert into t (id, nome, valor) values (:id, :nome, :valor)"_s);
+    insert.paramByName(u"id"_s).setAsInteger(1);
+    insert.paramByName(u"nome"_s).setAsString(QString());   // '' is NULL
+    insert.paramByName(u"valor"_s).setAsFloat(2.5);
+    insert.execSql();
+    EXPECT_EQ(rows(u"select count(*) from t where nome is null"_s), QStringList{u"1"_s});
+
+    // Whole-number columns are integers; every other number (counts and sums
+    // included) is a NUMBER, a float field; dates are date-times.
+    db::Query q;
+    q.setSql(u"select id, valor, count(*) n, sum(id) s, 5/2 q, nome, sysdate d, user u from t group by id, valor, nome"_s);
+    q.open();
+    std::vector<db::FieldType> types;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        types.push_back(q.field(i).dataType());
+    using enum db::FieldType;
+    EXPECT_EQ(types, (std::vector<db::FieldType>{Integer, Float, Float, Float, Float, String, DateTime, String}));
+    EXPECT_EQ(q.field(7).asString(), u"TESTER"_s) << "USER is upper case";
+}
+
+// Oracle commits nothing by itself: here every statement commits on its own
+// (the library writes only its scratch lists). A block is all or nothing, a
+// failed statement leaves the connection usable, and ROLLBACK undoes nothing
+// already done.
+TEST_P(OracleSemantics, EveryStatementCommitsAndAFailedBlockLeavesNothing)
+{
+    run({u"create table t (id integer primary key)"_s, u"insert into t values (1)"_s});
+    const auto fails = [this](const QString &sql) {
+        try {
+            run({sql});
+        } catch (const db::Error &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_TRUE(fails(u"BEGIN insert into t values (2); insert into t values (1); END;"_s).startsWith(u"ORA-00001"_s));
+    EXPECT_EQ(rows(u"select id from t order by id"_s), QStringList{u"1"_s}) << "the block left nothing";
+    EXPECT_EQ(fails(u"insert into t values (3)"_s), QString()) << "usable after the error";
+    run({u"rollback"_s});
+    EXPECT_EQ(rows(u"select id from t order by id"_s), (QStringList{u"1"_s, u"3"_s}));
+}
+
+// Oracle refuses a quoted name that is not spelt as stored ("codigo" for
+// CODIGO); both backends find the column, as their names ignore case.
+TEST_P(OracleSemantics, QuotedLowerCaseNameFindsTheColumn)
+{
+    run({u"create table t (codigo integer)"_s, u"insert into t values (7)"_s});
+    EXPECT_EQ(rows(u"select \"codigo\" from t"_s), QStringList{u"7"_s});
+    EXPECT_EQ(rows(u"select \"CODIGO\" from t"_s), QStringList{u"7"_s});
+}
+
 INSTANTIATE_ON_BOTH_BACKENDS(OracleSemantics);
 
 } // namespace

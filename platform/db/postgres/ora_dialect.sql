@@ -17,10 +17,14 @@ $$;
 CREATE OR REPLACE FUNCTION ora.to_char(t text, fmt text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT ora.to_char(ora.to_number(t), fmt) $$;
 
--- TO_CHAR(n): no trailing zeros, no zero before the point (.5).
+-- TO_CHAR(n): no trailing zeros, no zero before the point (.5); fractions
+-- to 15 significant digits, as every number of the layer (1/3 is
+-- .333333333333333 on both backends, where Oracle writes 40 digits).
 CREATE OR REPLACE FUNCTION ora.to_char(n numeric) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT regexp_replace(trim_scale(n)::text, '^(-?)0\.', '\1.')
+    SELECT regexp_replace(trim_scale(CASE WHEN n = 0 OR scale(n) = 0 THEN n
+                                          ELSE round(n, greatest(14 - floor(log(abs(n)))::int, 0)) END)::text,
+                          '^(-?)0\.', '\1.')
 $$;
 
 CREATE OR REPLACE FUNCTION ora.to_char(d timestamp, fmt text) RETURNS text
@@ -136,8 +140,14 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.rtrim(s), ''
 CREATE OR REPLACE FUNCTION ora.rtrim(s text, chars text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.rtrim(s, chars), '') $$;
 
+-- ADD_MONTHS: the last day of a month gives the last day of the other month.
 CREATE OR REPLACE FUNCTION ora.add_months(d timestamp, n numeric) RETURNS timestamp(0)
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT d + make_interval(months => trunc(n)::int) $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN date_trunc('day', d) = date_trunc('month', d) + interval '1 month' - interval '1 day'
+                THEN date_trunc('month', d + make_interval(months => trunc(n)::int)) + interval '1 month'
+                     - interval '1 day' + (d - date_trunc('day', d))
+                ELSE d + make_interval(months => trunc(n)::int) END
+$$;
 
 CREATE OR REPLACE FUNCTION ora.last_day(d timestamp) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
@@ -190,3 +200,52 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT ora.to_char(n::numeric) $$;
 
 CREATE OR REPLACE FUNCTION ora.cat(d timestamp) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT pg_catalog.to_char(d, 'YYYY-MM-DD HH24:MI:SS') $$;
+
+-- GREATEST/LEAST: NULL when any argument is NULL (PostgreSQL skips NULLs).
+CREATE OR REPLACE FUNCTION ora.greatest(VARIADIC a anyarray) RETURNS anyelement
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN array_position(a, NULL) IS NULL THEN (SELECT max(x) FROM unnest(a) x) END
+$$;
+
+CREATE OR REPLACE FUNCTION ora.least(VARIADIC a anyarray) RETURNS anyelement
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN array_position(a, NULL) IS NULL THEN (SELECT min(x) FROM unnest(a) x) END
+$$;
+
+-- Text literals alone ('a', NULL) have no type to go by: they are text.
+CREATE OR REPLACE FUNCTION ora.greatest(VARIADIC a text[]) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN array_position(a, NULL) IS NULL THEN (SELECT max(x) FROM unnest(a) x) END
+$$;
+
+CREATE OR REPLACE FUNCTION ora.least(VARIADIC a text[]) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN array_position(a, NULL) IS NULL THEN (SELECT min(x) FROM unnest(a) x) END
+$$;
+
+-- MOD(a, 0) is a.
+CREATE OR REPLACE FUNCTION ora.mod(a numeric, b numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT CASE WHEN b = 0 THEN a ELSE pg_catalog.mod(a, b) END $$;
+
+-- DATE + n, n + DATE, DATE - n: n days, fractions as hours, minutes and
+-- seconds. (DATE - DATE is PostgreSQL's interval; the layer reads it as days.)
+-- Reached through the session's search_path, which names "ora" last.
+CREATE OR REPLACE FUNCTION ora.date_plus(d timestamp, n numeric) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT (d + n * interval '1 day')::timestamp(0) $$;
+
+CREATE OR REPLACE FUNCTION ora.date_plus(n numeric, d timestamp) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT (d + n * interval '1 day')::timestamp(0) $$;
+
+CREATE OR REPLACE FUNCTION ora.date_minus(d timestamp, n numeric) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT (d - n * interval '1 day')::timestamp(0) $$;
+
+DO $$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_operator o JOIN pg_namespace s ON s.oid = o.oprnamespace
+                    WHERE s.nspname = 'ora' AND o.oprname = '+') THEN
+        CREATE OPERATOR ora.+ (LEFTARG = timestamp, RIGHTARG = numeric, FUNCTION = ora.date_plus);
+        CREATE OPERATOR ora.+ (LEFTARG = numeric, RIGHTARG = timestamp, FUNCTION = ora.date_plus);
+        CREATE OPERATOR ora.- (LEFTARG = timestamp, RIGHTARG = numeric, FUNCTION = ora.date_minus);
+    END IF;
+END
+$$;

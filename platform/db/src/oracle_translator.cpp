@@ -64,7 +64,8 @@ bool isOraFunction(const QString &word)
 {
     static const QSet<QString> functions{u"to_char"_s, u"to_number"_s, u"to_date"_s, u"trunc"_s, u"substr"_s,
                                          u"instr"_s, u"length"_s, u"trim"_s, u"ltrim"_s, u"rtrim"_s,
-                                         u"add_months"_s, u"last_day"_s, u"lpad"_s, u"rpad"_s, u"replace"_s};
+                                         u"add_months"_s, u"last_day"_s, u"lpad"_s, u"rpad"_s, u"replace"_s,
+                                         u"greatest"_s, u"least"_s, u"mod"_s};
     return functions.contains(word.toLower());
 }
 
@@ -136,6 +137,20 @@ private:
         }
         if (!parens.empty())
             unsupported(u"unbalanced parenthesis"_s, m_sql);
+    }
+
+    // NUMBER or VARCHAR2 as the type of a CAST (not an alias of that name).
+    bool isCastType(int p)
+    {
+        if (!(isWord(p, u"number") || isWord(p, u"varchar2") || isWord(p, u"nvarchar2")))
+            return false;
+        for (int i = p - 1; i >= 0; --i) {
+            if (isOp(i, u")") && m_match[i] >= 0)
+                i = m_match[i];
+            else if (isOp(i, u"("))
+                return isWord(i - 1, u"cast");
+        }
+        return false;
     }
 
     bool isNameLike(int p)
@@ -352,6 +367,9 @@ private:
             } else if (postgres() && t.isWord(u"dual") && !isOp(p + 1, u".")) {
                 t.text = isNameLike(p + 1) ? u"(SELECT 'X'::varchar AS dummy)"_s
                                            : u"(SELECT 'X'::varchar AS dummy) dual"_s;
+            } else if (postgres() && isWord(p - 1, u"as") && isCastType(p)) {
+                // Oracle's type names in CAST(x AS type)
+                t.text = t.isWord(u"number") ? u"numeric"_s : u"varchar"_s;
             } else if (postgres() && isOp(p + 1, u"(") && t.isWord(u"nvl")) {
                 t.text = u"coalesce"_s;
             } else if (postgres() && isOp(p + 1, u"(") && isOraFunction(t.original)) {
