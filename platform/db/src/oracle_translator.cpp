@@ -367,6 +367,11 @@ private:
             } else if (postgres() && t.isWord(u"dual") && !isOp(p + 1, u".")) {
                 t.text = isNameLike(p + 1) ? u"(SELECT 'X'::varchar AS dummy)"_s
                                            : u"(SELECT 'X'::varchar AS dummy) dual"_s;
+            } else if (postgres() && t.isWord(u"rowid") && !isOp(p + 1, u"(") && !isOp(p + 1, u".")) {
+                // A row's address: PostgreSQL's ctid as text, named ROWID in a select list.
+                t.text = u"ctid::text"_s;
+                if (isOp(p + 1, u",") || isWord(p + 1, u"from"))
+                    t.after += u" \"ROWID\""_s;
             } else if (postgres() && isWord(p - 1, u"as") && isCastType(p)) {
                 // Oracle's type names in CAST(x AS type)
                 t.text = t.isWord(u"number") ? u"numeric"_s : u"varchar"_s;

@@ -294,6 +294,23 @@ db::Database &HostDatabase::layerAlias(db::Connection *on)
     return *m_aliases.back().second;
 }
 
+void HostDatabase::executeAsOwner(const QString &backendSql)
+{
+    if (m_backend == Backend::Postgres) {
+        Admin admin(m_serverDatabase);
+        admin.exec(QStringLiteral("SET lock_timeout = '10s'"));
+        admin.exec(backendSql);
+        return;
+    }
+    sqlite3 *db = m_connection->sqliteHandle();
+    char *message = nullptr;
+    if (sqlite3_exec(db, backendSql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const std::string text = message ? message : sqlite3_errmsg(db);
+        sqlite3_free(message);
+        throw std::runtime_error(text + " in " + backendSql.toStdString());
+    }
+}
+
 void HostDatabase::execute(const QString &oracleSql, db::Connection *on)
 {
     db::Query q;
