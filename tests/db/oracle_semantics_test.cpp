@@ -258,7 +258,8 @@ TEST_P(OracleSemantics, ChosenWhereTheBackendsDiffer)
         {"'x' || 1.10", "x1.1", nullptr, nullptr, "no trailing zeros in text"},
         {"round(2.5) || round(-2.5)", "3-3", nullptr, nullptr, "half away from zero"},
         {"mod(-7, 3)", "-1", nullptr, nullptr, ""},
-        {"mod(7, 0)", "7", "<null>", nullptr, "embedded: SQLite's mod, not translated"},
+        {"mod(7, 0)", "7", nullptr, nullptr, ""},
+        {"mod(-7.5, 2)", "-1.5", nullptr, nullptr, "the sign of the dividend"},
         // NULL among the arguments
         {"greatest(1, null)", "<null>", nullptr, nullptr, "PostgreSQL's GREATEST skips NULLs: ora.greatest"},
         {"least('a', null)", "<null>", nullptr, nullptr, "same for LEAST"},

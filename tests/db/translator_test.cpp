@@ -59,6 +59,7 @@ TEST(Translator, RewritesStatements)
         {"select a from t minus select a from u", "select a from t EXCEPT select a from u", nullptr},
         {"select ROWID, a from t where rowid = :r", "select ROWID, a from t where rowid = :r",
          "select ctid::text \"ROWID\", a from t where ctid::text = $1"},
+        {"select i.rowid from t i", "select i.rowid from t i", "select i.ctid::text \"ROWID\" from t i"},
         {"select cast(a as number) number from t", "select cast(a as number) number from t",
          "select cast(a as numeric) number from t"},
         {"select max(a) from t", "select max(a) \"MAX(A)\" from t", nullptr},

@@ -336,6 +336,10 @@ private:
                 t.text = t.original.toLower();
             } else if (t.kind == TokenKind::String && t.original == u"''") {
                 t.text = u"NULL"_s;   // Oracle has no empty string
+            } else if (postgres() && afterDot && t.isWord(u"rowid") && !isOp(p + 1, u"(")) {
+                t.text = u"ctid::text"_s;   // alias.ROWID
+                if (isOp(p + 1, u",") || isWord(p + 1, u"from"))
+                    t.after += u" \"ROWID\""_s;
             } else if (t.kind != TokenKind::Ident || afterDot) {
                 continue;
             } else if (isKnownSchema(t.original) && isOp(p + 1, u".") && isNameLike(p + 2)) {
