@@ -85,14 +85,14 @@ QDateTime timestampValue(const char *text, int length)
 
 // "29 days", "-1 days +02:00:00", "12:00:00" (IntervalStyle postgres; a
 // difference of two timestamps has no months) as a number of days.
-double intervalDays(const QString &text)
+QVariant intervalDays(const QString &text)
 {
     static const QRegularExpression form(u"^(?:(-?\\d+) days? ?)?(?:([+-]?)(\\d+):(\\d+):(\\d+(?:\\.\\d+)?))?$"_s);
     const auto m = form.match(text.trimmed());
     if (!m.hasMatch())
-        return std::nan("");
+        return {};   // months or years: no number of days
     const double seconds = m.captured(3).toDouble() * 3600 + m.captured(4).toDouble() * 60 + m.captured(5).toDouble();
-    return m.captured(1).toDouble() + (m.captured(2) == u"-" ? -seconds : seconds) / 86400;
+    return decimalNumber(m.captured(1).toDouble() + (m.captured(2) == u"-" ? -seconds : seconds) / 86400);
 }
 
 QVariant value(const PGresult *r, int row, int column, const Column &info, Oid type)
@@ -108,7 +108,7 @@ QVariant value(const PGresult *r, int row, int column, const Column &info, Oid t
         return QByteArray::fromRawData(text, length).toLongLong();
     case FieldType::Float:
         if (type == kInterval)
-            return decimalNumber(intervalDays(QString::fromUtf8(text, length)));
+            return intervalDays(QString::fromUtf8(text, length));
         return decimalNumber(QByteArray::fromRawData(text, length).toDouble());
     case FieldType::DateTime:
         return timestampValue(text, length);
