@@ -354,6 +354,55 @@ TEST_P(OracleSemantics, QuotedLowerCaseNameFindsTheColumn)
     EXPECT_EQ(rows(u"select \"CODIGO\" from t"_s), QStringList{u"7"_s});
 }
 
+// Errors carry Oracle's codes on both backends; where a backend words the
+// object differently, or does not check at all, the case says so.
+TEST_P(OracleSemantics, ErrorsCarryOracleCodes)
+{
+    run({u"create table t (id integer primary key, nome varchar(3) not null, pai integer references t(id))"_s,
+         u"insert into t values (1, 'a', null)"_s, u"insert into t values (6, 'f', 1)"_s});
+    const ChosenCase cases[] = {
+        {"insert into t values (1, 'b', null)", "ORA-00001: unique constraint (SCHEMA.CONSTRAINT) violated",
+         "ORA-00001: unique constraint (T.ID) violated", "ORA-00001: unique constraint (PUBLIC.T_PKEY) violated",
+         "the object: table and column on SQLite, schema and constraint (Oracle's form) on PostgreSQL"},
+        {"insert into t (id, nome) values (2, null)", "ORA-01400: cannot insert NULL into (\"SCHEMA\".\"T\".\"NOME\")",
+         "ORA-01400: cannot insert NULL into (\"T\".\"NOME\")",
+         "ORA-01400: cannot insert NULL into (\"PUBLIC\".\"T\".\"NOME\")", "SQLite names no schema"},
+        {"insert into t values (4, 'b', 99)", "ORA-02291: integrity constraint violated - parent key not found",
+         nullptr, nullptr, ""},
+        {"delete t where id = 1", "ORA-02292: integrity constraint violated - child record found", nullptr,
+         nullptr, ""},
+        {"delete t where id = 99", "", nullptr, nullptr, "nothing deleted is no error"},
+        {"insert into t values (3, 'abcd', null)", "ORA-12899: value too large for column", "", nullptr,
+         "SQLite does not check a text's declared length"},
+        {"select nome from t where id = 'x'", "ORA-01722: invalid number", "", nullptr,
+         "SQLite compares a number with a text as unequal"},
+        {"insert into t values (5)", "ORA-00947: not enough values",
+         "ORA-00600: internal error code, arguments: [1], [table t has 3 columns but 1 values were supplied]",
+         "ORA-01400: cannot insert NULL into (\"PUBLIC\".\"T\".\"NOME\")",
+         "PostgreSQL fills the columns left out with their defaults: name the columns of an INSERT"},
+        {"select count(*) from t group by nome having x = 1", "ORA-00904: \"X\": invalid identifier", nullptr,
+         nullptr, ""},
+    };
+    for (const ChosenCase &c : cases) {
+        const char *chosen = postgres() ? c.postgres : c.sqlite;
+        QString got;
+        try {
+            run({QString::fromUtf8(c.expression)});
+        } catch (const db::Error &e) {
+            got = e.message();
+        }
+        EXPECT_EQ(got, QString::fromUtf8(chosen ? chosen : c.oracle)) << c.expression << " (" << c.why << ")";
+    }
+    // A syntax error is ORA-00900 with the backend's own words.
+    try {
+        run({u"selec 1 from dual"_s});
+        ADD_FAILURE() << "no error";
+    } catch (const db::Error &e) {
+        EXPECT_EQ(e.oraCode(), 900);
+        EXPECT_TRUE(e.message().contains(u"selec"_s)) << e.message().toStdString();
+    }
+}
+
 INSTANTIATE_ON_BOTH_BACKENDS(OracleSemantics);
 
 } // namespace
