@@ -398,6 +398,33 @@ TEST_P(Ven111Window, DateFieldsDropDownACalendar)
     EXPECT_FALSE(to->date().isValid());
 }
 
+// The server ends the window's session (a restart, a cut network): the report
+// fails with the end-of-communication error, the next try with "not
+// connected", and the window stays open, answering and ready for another try.
+TEST_P(Ven111Window, LostServerConnectionIsReportedAndTheWindowStaysUsable)
+{
+    if (GetParam() != testsupport::Backend::Postgres)
+        GTEST_SKIP() << "an embedded database file has no connection to lose";
+    setPeriod(ven111test::periodStart(), ven111test::periodEnd());
+    hdb->executeAsOwner(u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                        " WHERE datname = current_database() AND pid <> pg_backend_pid()"_s);
+
+    QStringList seen = clickPreview();
+    ASSERT_EQ(seen.size(), 1) << seen.join(u" | "_s).toStdString();
+    EXPECT_TRUE(seen.first().contains(u"ORA-03113"_s)) << seen.first().toStdString();
+    seen = clickPreview();
+    ASSERT_EQ(seen.size(), 1) << seen.join(u" | "_s).toStdString();
+    EXPECT_TRUE(seen.first().contains(u"ORA-03114"_s)) << seen.first().toStdString();
+
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->BotaoClicado());
+    EXPECT_TRUE(window->B_Visualiza->isEnabled());
+    window->cmbEmpresa->setCurrentIndex(1);
+    EXPECT_EQ(window->cmbEmpresa->currentText(), u"(###) Filial Cento e Um"_s);
+    setPeriod(QDate(2025, 1, 1), QDate(2025, 1, 31));
+    EXPECT_EQ(window->edtDataFatIni->text(), u"01/01/2025"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothBackends, Ven111Window,
                          ::testing::Values(testsupport::Backend::Sqlite, testsupport::Backend::Postgres),
                          [](const ::testing::TestParamInfo<testsupport::Backend> &info) {
