@@ -57,6 +57,11 @@ bool hasDoctype(const QByteArray &xml)
 
 const QString noName;
 
+void noteGenericError(void *flag, const char *, ...)
+{
+    *static_cast<bool *>(flag) = true;
+}
+
 // Slices of about this size are parsed at a time: the queue of tokens stays
 // small and in the cache.
 constexpr qsizetype sliceSize = 32 * 1024;
@@ -263,8 +268,21 @@ bool MarkupReader::parseMore()
         return false;
     const qsizetype size = std::min(sliceSize, m_xml.size() - m_fed);
     const bool last = m_fed + size == m_xml.size();
+    // Bytes the declared encoding cannot decode are reported on libxml2's
+    // generic channel, which prints to the standard error: taken here (the
+    // channel is per thread) and made the reader's error, in place of the
+    // premature end that follows from it (a slice is decoded before it is parsed).
+    const xmlGenericErrorFunc channel = xmlGenericError;
+    void *const channelContext = xmlGenericErrorContext;
+    bool undecodable = false;
+    xmlSetGenericErrorFunc(&undecodable, noteGenericError);
     const int status = xmlParseChunk(context, m_xml.constData() + m_fed, int(size), last);
+    xmlSetGenericErrorFunc(channelContext, channel);
     m_fed += size + (last ? 1 : 0);  // past the end once the parser was told it is the end
+    if (undecodable) {
+        m_firstError = QStringLiteral("the document's bytes cannot be decoded in its declared encoding");
+        m_errorLine = m_errorColumn = 0;
+    }
     if (status != 0 && m_firstError.isEmpty())
         m_firstError = QStringLiteral("the document is not well-formed");
     return true;
