@@ -3,6 +3,7 @@
 #include "registration.h"
 
 #include <WSIntegracaoRavex/WSIntegracaoRavex.h>
+#include <soap/markupreader.h>
 #include <soap/xmlreader.h>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,21 @@ TEST(XmlReader, HostileDocumentsFailCleanly)
         } catch (const soap::XmlError &e) {
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.what();
         }
+    }
+}
+
+// The markup reader itself, under every use of it, refuses nesting deeper
+// than libxml2's limit, after the elements above it.
+TEST(MarkupReader, RefusesNestingDeeperThan256)
+{
+    for (const int levels : {256, 257, 100000}) {
+        SCOPED_TRACE(levels);
+        soap::MarkupReader in(QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels));
+        int starts = 0;
+        while (!in.atEnd())
+            starts += in.readNext() == QXmlStreamReader::StartElement;
+        EXPECT_EQ(starts, std::min(levels, 256));
+        EXPECT_EQ(in.hasError(), levels > 256) << in.errorString().toStdString();
     }
 }
 

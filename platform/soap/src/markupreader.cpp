@@ -62,6 +62,9 @@ void noteGenericError(void *flag, const char *, ...)
     *static_cast<bool *>(flag) = true;
 }
 
+// libxml2's own limit, which its parser applies only while it builds a tree.
+constexpr int maxDepth = 256;
+
 // Slices of about this size are parsed at a time: the queue of tokens stays
 // small and in the cache.
 constexpr qsizetype sliceSize = 32 * 1024;
@@ -105,6 +108,18 @@ struct MarkupReader::Callbacks {
                              const xmlChar **attributes)
     {
         MarkupReader &r = reader(self);
+        if (++r.m_parseDepth > maxDepth) {
+            if (r.m_firstError.isEmpty()) {
+                const xmlParserCtxtPtr context = r.m_parser->context;
+                r.m_firstError = QStringLiteral("nested deeper than %1 elements, in element %2")
+                                     .arg(maxDepth)
+                                     .arg(fromXml(localName));
+                r.m_errorLine = context->input ? context->input->line : 0;
+                r.m_errorColumn = context->input ? context->input->col : 0;
+            }
+            xmlStopParser(r.m_parser->context);
+            return;
+        }
         Event &event = push(r, QXmlStreamReader::StartElement);
         event.name = localName;
         event.prefix = prefix;
@@ -131,6 +146,7 @@ struct MarkupReader::Callbacks {
 
     static void endElement(void *self, const xmlChar *localName, const xmlChar *prefix, const xmlChar *uri)
     {
+        --reader(self).m_parseDepth;
         Event &event = push(reader(self), QXmlStreamReader::EndElement);
         event.name = localName;
         event.prefix = prefix;

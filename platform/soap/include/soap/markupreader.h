@@ -125,7 +125,8 @@ private:
     std::vector<RawNamespace> m_rawNamespaces;
     std::string m_arena;
     mutable std::unordered_map<const unsigned char *, QString> m_names;  // libxml2 interns names and URIs
-    int m_depth = 0;                                               // open elements
+    int m_depth = 0;                                               // open elements handed out
+    int m_parseDepth = 0;                                          // open elements parsed
     TokenType m_token = QXmlStreamReader::NoToken;
     // Names are looked up only when asked for.
     const unsigned char *m_nameKey = nullptr;
