@@ -75,9 +75,10 @@ TEST(XmlReader, HostileDocumentsFailCleanly)
     }
 }
 
-// The markup reader itself, under every use of it, refuses nesting deeper
-// than libxml2's limit, after the elements above it.
-TEST(MarkupReader, RefusesNestingDeeperThan256)
+// The markup reader itself, under every use of it, keeps libxml2's limits:
+// nesting deeper than 256 elements (refused after the elements above it) and
+// a text longer than 10,000,000 bytes.
+TEST(MarkupReader, KeepsLibxml2sLimits)
 {
     for (const int levels : {256, 257, 100000}) {
         SCOPED_TRACE(levels);
@@ -88,6 +89,10 @@ TEST(MarkupReader, RefusesNestingDeeperThan256)
         EXPECT_EQ(starts, std::min(levels, 256));
         EXPECT_EQ(in.hasError(), levels > 256) << in.errorString().toStdString();
     }
+    soap::MarkupReader in("<a>" + QByteArray(10000001, 'x') + "</a>");
+    while (!in.atEnd())
+        in.readNext();
+    EXPECT_TRUE(in.errorString().contains(u"a text longer than 10000000 bytes, in element a")) << in.errorString().toStdString();
 }
 
 TEST(XmlReader, UnknownRootIsAClearError)

@@ -62,8 +62,10 @@ void noteGenericError(void *flag, const char *, ...)
     *static_cast<bool *>(flag) = true;
 }
 
-// libxml2's own limit, which its parser applies only while it builds a tree.
+// libxml2's own limits (without XML_PARSE_HUGE), which its parser applies
+// only while it builds a tree.
 constexpr int maxDepth = 256;
+constexpr qsizetype maxTextSize = XML_MAX_TEXT_LENGTH;
 
 // Slices of about this size are parsed at a time: the queue of tokens stays
 // small and in the cache.
@@ -88,12 +90,25 @@ struct MarkupReader::Callbacks {
     {
         Event &event = r.m_events.emplace_back();
         event.type = type;
+        r.m_textRun = 0;
         const xmlParserCtxtPtr context = r.m_parser->context;
         if (const xmlParserInputPtr input = context ? context->input : nullptr) {
             event.line = input->line;
             event.column = input->col;
         }
         return event;
+    }
+
+    // A limit passed: the parser stops, the tokens before stay.
+    static void stop(MarkupReader &r, const QString &error)
+    {
+        const xmlParserCtxtPtr context = r.m_parser->context;
+        if (r.m_firstError.isEmpty()) {
+            r.m_firstError = error;
+            r.m_errorLine = context->input ? context->input->line : 0;
+            r.m_errorColumn = context->input ? context->input->col : 0;
+        }
+        xmlStopParser(context);
     }
 
     static qsizetype keep(MarkupReader &r, const xmlChar *text, qsizetype size)
@@ -109,15 +124,7 @@ struct MarkupReader::Callbacks {
     {
         MarkupReader &r = reader(self);
         if (++r.m_parseDepth > maxDepth) {
-            if (r.m_firstError.isEmpty()) {
-                const xmlParserCtxtPtr context = r.m_parser->context;
-                r.m_firstError = QStringLiteral("nested deeper than %1 elements, in element %2")
-                                     .arg(maxDepth)
-                                     .arg(fromXml(localName));
-                r.m_errorLine = context->input ? context->input->line : 0;
-                r.m_errorColumn = context->input ? context->input->col : 0;
-            }
-            xmlStopParser(r.m_parser->context);
+            stop(r, QStringLiteral("nested deeper than %1 elements, in element %2").arg(maxDepth).arg(fromXml(localName)));
             return;
         }
         Event &event = push(r, QXmlStreamReader::StartElement);
@@ -156,17 +163,26 @@ struct MarkupReader::Callbacks {
     // libxml2 hands a text over in pieces (around references, at slice ends): one token of them.
     static void text(MarkupReader &r, const xmlChar *text, int size, bool cdata)
     {
+        // A text may arrive over several slices: its size is counted across them.
+        const qsizetype run = r.m_textRun + size;
+        if (run > maxTextSize) {
+            stop(r, QStringLiteral("a text longer than %1 bytes, in element %2")
+                        .arg(maxTextSize)
+                        .arg(fromXml(r.m_parser->context->name)));
+            return;
+        }
         if (r.m_events.size() > r.m_next && r.m_events.back().type == QXmlStreamReader::Characters
             && r.m_events.back().cdata == cdata
             && r.m_events.back().text + r.m_events.back().textSize == qsizetype(r.m_arena.size())) {
             keep(r, text, size);
             r.m_events.back().textSize += size;
-            return;
+        } else {
+            Event &event = push(r, QXmlStreamReader::Characters);
+            event.cdata = cdata;
+            event.text = keep(r, text, size);
+            event.textSize = size;
         }
-        Event &event = push(r, QXmlStreamReader::Characters);
-        event.cdata = cdata;
-        event.text = keep(r, text, size);
-        event.textSize = size;
+        r.m_textRun = run;
     }
     static void characters(void *self, const xmlChar *chars, int size) { text(reader(self), chars, size, false); }
     static void cdata(void *self, const xmlChar *chars, int size) { text(reader(self), chars, size, true); }

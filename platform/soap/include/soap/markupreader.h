@@ -127,6 +127,7 @@ private:
     mutable std::unordered_map<const unsigned char *, QString> m_names;  // libxml2 interns names and URIs
     int m_depth = 0;                                               // open elements handed out
     int m_parseDepth = 0;                                          // open elements parsed
+    qsizetype m_textRun = 0;                                       // bytes of the text being parsed
     TokenType m_token = QXmlStreamReader::NoToken;
     // Names are looked up only when asked for.
     const unsigned char *m_nameKey = nullptr;
