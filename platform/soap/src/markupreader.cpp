@@ -57,10 +57,29 @@ bool hasDoctype(const QByteArray &xml)
 
 const QString noName;
 
-void noteGenericError(void *flag, const char *, ...)
-{
-    *static_cast<bool *>(flag) = true;
-}
+// libxml2 reports bytes its decoder cannot convert on its generic channel,
+// which prints to the standard error: noted instead while the parser runs
+// (the channel is per thread).
+class DecodingErrors {
+public:
+    DecodingErrors() : m_channel(xmlGenericError), m_context(xmlGenericErrorContext)
+    {
+        xmlSetGenericErrorFunc(&m_seen, note);
+    }
+    ~DecodingErrors() { xmlSetGenericErrorFunc(m_context, m_channel); }
+    DecodingErrors(const DecodingErrors &) = delete;
+    DecodingErrors &operator=(const DecodingErrors &) = delete;
+    bool seen() const { return m_seen; }
+
+private:
+    static void note(void *seen, const char *, ...) { *static_cast<bool *>(seen) = true; }
+
+    xmlGenericErrorFunc m_channel;
+    void *m_context;
+    bool m_seen = false;
+};
+
+const QString undecodable = QStringLiteral("the document's bytes cannot be decoded in its declared encoding");
 
 // libxml2's own limits (without XML_PARSE_HUGE), which its parser applies
 // only while it builds a tree.
@@ -261,7 +280,10 @@ MarkupReader::MarkupReader(const QByteArray &xml) : m_xml(xml), m_parser(std::ma
     static xmlSAXHandler sax = Callbacks::handler();
     // The first bytes tell libxml2 the encoding.
     m_fed = std::min<qsizetype>(4, m_xml.size());
+    DecodingErrors decoding;
     m_parser->context = xmlCreatePushParserCtxt(&sax, this, m_xml.constData(), int(m_fed), nullptr);
+    if (decoding.seen() && m_firstError.isEmpty())
+        m_firstError = undecodable;
     if (!m_parser->context) {
         raiseError(QStringLiteral("the document cannot be read"));  // out of memory
         return;
@@ -300,19 +322,13 @@ bool MarkupReader::parseMore()
         return false;
     const qsizetype size = std::min(sliceSize, m_xml.size() - m_fed);
     const bool last = m_fed + size == m_xml.size();
-    // Bytes the declared encoding cannot decode are reported on libxml2's
-    // generic channel, which prints to the standard error: taken here (the
-    // channel is per thread) and made the reader's error, in place of the
-    // premature end that follows from it (a slice is decoded before it is parsed).
-    const xmlGenericErrorFunc channel = xmlGenericError;
-    void *const channelContext = xmlGenericErrorContext;
-    bool undecodable = false;
-    xmlSetGenericErrorFunc(&undecodable, noteGenericError);
+    DecodingErrors decoding;
     const int status = xmlParseChunk(context, m_xml.constData() + m_fed, int(size), last);
-    xmlSetGenericErrorFunc(channelContext, channel);
     m_fed += size + (last ? 1 : 0);  // past the end once the parser was told it is the end
-    if (undecodable) {
-        m_firstError = QStringLiteral("the document's bytes cannot be decoded in its declared encoding");
+    if (decoding.seen()) {
+        // In place of the premature end that follows from it: a slice is
+        // decoded before it is parsed.
+        m_firstError = undecodable;
         m_errorLine = m_errorColumn = 0;
     }
     if (status != 0 && m_firstError.isEmpty())
