@@ -123,7 +123,7 @@ private:
 
 void copyRows(pg_conn *server, const QString &table, const QStringList &columns, const QByteArray &data)
 {
-    const QByteArray sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(u", ")).toUtf8();
+    const QByteArray sql = QStringLiteral("COPY %1 (%2) FROM STDIN WITH (FREEZE)").arg(table, columns.join(u", ")).toUtf8();
     PGresult *r = PQexec(server, sql.constData());
     const bool ready = PQresultStatus(r) == PGRES_COPY_IN;
     PQclear(r);

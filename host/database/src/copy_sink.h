@@ -11,7 +11,9 @@ namespace hostdb {
 
 // Rows into PostgreSQL tables through COPY: each INSERT of the generator
 // becomes a COPY of its columns, buffered and sent in large pieces. The
-// tables must take rows in any order (keys and triggers come after the load).
+// tables must take rows in any order (keys and triggers come after the load)
+// and must have been made in the open transaction: the rows are written
+// frozen (COPY FREEZE), so nothing rewrites their pages after the load.
 class CopySink final : public RowSink {
 public:
     explicit CopySink(pg_conn *server) : m_server(server) {}
