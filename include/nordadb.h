@@ -16,7 +16,8 @@ typedef struct nordadb_handle nordadb_handle;
    (connect_string: the database file; user: the database user name),
    "postgresql" (connect_string: a libpq connection string or postgresql://
    URI; user: the login when the string names none), or NULL to choose by
-   the connect string.
+   the connect string: an existing file, or a name that is neither such a
+   URI nor libpq "keyword=value" pairs, is a SQLite file ("a=b.db" is one).
    Returns NULL on failure (read the reason with nordadb_last_error(NULL)). */
 NORDADB_EXPORT nordadb_handle *nordadb_open(const char *driver, const char *connect_string,
                                             const char *user);

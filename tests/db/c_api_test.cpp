@@ -74,3 +74,59 @@ TEST_F(CApi, EmptyFileNamesTheTableItLacks)
 }
 
 } // namespace
+
+namespace {
+
+// Which backend a database named on a command line or in the C interface
+// goes to: a file name may hold '=' and still be a file.
+TEST_F(CApi, FileOrServerConnectionByName)
+{
+    const QString folder = QFileInfo(file()).absolutePath();
+    // Existing files, named like connection strings.
+    for (const QString &name : {u"dbname=norda"_s, u"host=x port=1"_s}) {
+        QFile f(folder + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        QString name;
+        const char *driver;
+    };
+    const Case cases[] = {
+        {u"norda.db"_s, "sqlite"},
+        {u"a=b.db"_s, "sqlite"},                          // no libpq keyword "a"
+        {u"/srv/dados/base=2024/norda.db"_s, "sqlite"},
+        {u"norda.db?mode=ro"_s, "sqlite"},
+        {u"host=/tmp/x bogus=1"_s, "sqlite"},             // every key must be libpq's
+        {u""_s, "sqlite"},
+        {folder + u"/dbname=norda"_s, "sqlite"},          // an existing file is a file
+        {folder + u"/host=x port=1"_s, "sqlite"},
+        {u"host=/tmp/x port=5432 dbname=norda"_s, "postgresql"},
+        {u"dbname = norda user='demo'"_s, "postgresql"},
+        {u"service=norda"_s, "postgresql"},
+        {u"postgresql://demo@localhost/norda"_s, "postgresql"},
+        {u"postgres:///norda?host=/tmp/x"_s, "postgresql"},
+        {u"  postgresql://localhost/norda"_s, "postgresql"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(db::driverForConnectString(c.name), QString::fromLatin1(c.driver)) << c.name.toStdString();
+}
+
+// The C interface without a driver: a new file named "a=b.db" is created and
+// opened as SQLite, never sent to libpq as a connection string.
+TEST_F(CApi, FileNamedLikeAKeyValuePairOpensAsSqlite)
+{
+    const QString path = QFileInfo(file()).absolutePath() + u"/a=b.db"_s;
+    const QByteArray name = path.toUtf8();
+    nordadb_handle *h = nordadb_create(nullptr, name.constData(), "host");
+    ASSERT_NE(h, nullptr) << nordadb_last_error(nullptr);
+    EXPECT_EQ(reinterpret_cast<db::Connection *>(h)->driver(), u"sqlite"_s);
+    EXPECT_EQ(nordadb_exec(h, "create table t (x integer)"), 0);
+    nordadb_close(h);
+    EXPECT_TRUE(QFileInfo(path).isFile());
+    h = nordadb_open(nullptr, name.constData(), "host");
+    ASSERT_NE(h, nullptr) << nordadb_last_error(nullptr);
+    EXPECT_EQ(nordadb_exec(h, "select x from t"), 0);
+    nordadb_close(h);
+}
+
+} // namespace

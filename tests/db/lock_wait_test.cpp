@@ -6,7 +6,9 @@
 #include "db/lock_wait.h"
 #include "db/query.h"
 #include "db/session.h"
+#include "backend_database.h"
 #include "scratch_database.h"
+#include <libpq-fe.h>
 #include <chrono>
 #include <memory>
 #include <sqlite3.h>
@@ -128,5 +130,38 @@ TEST_F(LockWait, OpeningAFileLockedByAnotherProgramSaysSo)
     }
     sqlite3_close(raw);
 }
+
+// The same on the server: another session's row lock is waited for up to
+// the lock timeout, then ORA-00054 (the server alone would wait for ever);
+// readers never wait. The server says nothing while it waits, so the hook
+// (the wait cursor) hears nothing on this backend.
+class ServerLockWait : public BackendDatabase {};
+
+TEST_P(ServerLockWait, ARowLockHeldPastTheTimeoutIsOra00054AndReadersGoOn)
+{
+    run({u"create table t (x integer)"_s, u"insert into t values (1)"_s});
+    PGconn *other = PQconnectdb((serverDatabase() + u" user=norda_admin"_s).toUtf8().constData());
+    ASSERT_EQ(PQstatus(other), CONNECTION_OK) << PQerrorMessage(other);
+    PQclear(PQexec(other, "BEGIN; UPDATE t SET x = 2"));
+    db::setLockTimeout(200);
+    db::Query q;
+    q.setSql(u"select x from t"_s);
+    q.open();
+    EXPECT_EQ(q.field(0).asString(), u"1"_s) << "the committed row, at once";
+    q.close();
+    try {
+        run({u"update t set x = 3"_s});
+        ADD_FAILURE() << "no error";
+    } catch (const db::Error &e) {
+        EXPECT_EQ(e.oraCode(), 54) << e.message().toStdString();
+    }
+    PQclear(PQexec(other, "COMMIT"));
+    run({u"update t set x = 3"_s});   // usable, and the lock is gone
+    PQfinish(other);
+    db::setLockTimeout(10000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, ServerLockWait, ::testing::Values(testsupport::Backend::Postgres),
+                         [](const auto &) { return std::string("postgresql"); });
 
 } // namespace

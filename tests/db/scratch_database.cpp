@@ -1,11 +1,13 @@
 #include "scratch_database.h"
 #include "db/session.h"
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
-void ScratchDatabase::SetUp()
+ScratchFile::ScratchFile()
 {
-    ASSERT_TRUE(m_dir.isValid());
+    if (!m_dir.isValid())
+        throw std::runtime_error("no temporary folder");
     m_saved = db::serverExtension();
     db::setServerExtension(nullptr);
     db::Connection *c = db::Session::defaultSession().openConnection(u"sqlite"_s, file(), u"tester"_s,
@@ -13,12 +15,12 @@ void ScratchDatabase::SetUp()
     db::Session::defaultSession().closeConnection(c);
 }
 
-void ScratchDatabase::TearDown()
+ScratchFile::~ScratchFile()
 {
     db::setServerExtension(m_saved);
 }
 
-void ScratchDatabase::run(const QStringList &statements)
+void ScratchFile::run(const QStringList &statements)
 {
     auto &session = db::Session::defaultSession();
     db::Connection *c = session.openConnection(u"sqlite"_s, file(), u"tester"_s);

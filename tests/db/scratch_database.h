@@ -5,13 +5,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// A fresh SQLite file per test, made through the layer itself, with the
-// server extension that the test chooses (none by default: the host's
-// routines are not under test here).
-class ScratchDatabase : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
+// A fresh SQLite file, made through the layer itself, with no server
+// extension while it lives (the host's routines are not under test here).
+class ScratchFile {
+public:
+    ScratchFile();
+    ~ScratchFile();
+    ScratchFile(const ScratchFile &) = delete;
+    ScratchFile &operator=(const ScratchFile &) = delete;
 
     // Runs statements on a short-lived connection of the default session.
     void run(const QStringList &statements);
@@ -20,6 +21,19 @@ protected:
 private:
     QTemporaryDir m_dir;
     db::ServerExtension *m_saved = nullptr;
+};
+
+// A scratch file per test.
+class ScratchDatabase : public ::testing::Test {
+protected:
+    void SetUp() override { m_scratch = std::make_unique<ScratchFile>(); }
+    void TearDown() override { m_scratch.reset(); }
+
+    void run(const QStringList &statements) { m_scratch->run(statements); }
+    QString file() const { return m_scratch->file(); }
+
+private:
+    std::unique_ptr<ScratchFile> m_scratch;
 };
 
 // Readable failure messages for Qt strings.

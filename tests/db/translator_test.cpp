@@ -39,13 +39,13 @@ TEST(Translator, RewritesStatements)
         {"delete from t where a = 1", "delete from t where a = 1", nullptr},
         {"select a from t where eu.username = user", "select a from t where eu.username = ora_user()",
          "select a from t where eu.username = upper(session_user::text)"},
-        {"select a || b x from t", "select ora_concat(a , b) x from t", "select nullif(concat(a , b), '') x from t"},
+        {"select a || b x from t", "select ora_concat(a , b) x from t", "select nullif(concat(ora.cat(a) , ora.cat(b)), '') x from t"},
         {"select '('||to_char(e.c,'09')||') '||e.r razao from e",
          "select ora_concat('(',to_char(e.c,'09'),') ',e.r) razao from e",
-         "select nullif(concat('(',ora.to_char(e.c,'09'),') ',e.r), '') razao from e"},
+         "select nullif(concat('(',ora.cat(ora.to_char(e.c,'09')),') ',ora.cat(e.r)), '') razao from e"},
         {"select (a/b)*100 p from t", "select (a/ora_divisor(b))*100 p from t", "select (a/(b)::numeric)*100 p from t"},
         {"select a / b || c p from t", "select a / ora_divisor(ora_concat(b , c)) p from t",
-         "select a / (nullif(concat(b , c), ''))::numeric p from t"},
+         "select a / (nullif(concat(ora.cat(b) , ora.cat(c)), ''))::numeric p from t"},
         {"select sum(a) / sum(b) p from t", "select sum(a) / ora_divisor(sum(b)) p from t",
          "select sum(a) / (sum(b))::numeric p from t"},
         // PostgreSQL orders NULLs as Oracle does
@@ -57,6 +57,11 @@ TEST(Translator, RewritesStatements)
          "select count(*) over (partition by a order by b) n from t"},
         {"select a from t where b = ''", "select a from t where b = NULL", nullptr},
         {"select a from t minus select a from u", "select a from t EXCEPT select a from u", nullptr},
+        {"select ROWID, a from t where rowid = :r", "select ROWID, a from t where rowid = :r",
+         "select ctid::text \"ROWID\", a from t where ctid::text = $1"},
+        {"select i.rowid from t i", "select i.rowid from t i", "select i.ctid::text \"ROWID\" from t i"},
+        {"select cast(a as number) number from t", "select cast(a as number) number from t",
+         "select cast(a as numeric) number from t"},
         {"select max(a) from t", "select max(a) \"MAX(A)\" from t", nullptr},
         {"select case when a = 1 then 'x' end, b + 1 from t",
          "select case when a = 1 then 'x' end \"CASE WHEN A=1 THEN 'x' END\", b + 1 \"B+1\" from t", nullptr},
@@ -170,8 +175,9 @@ TEST(Translator, OddStatementsStayWithinTheirTokens)
 
     // PostgreSQL caps a call at 100 arguments too.
     const QString pg = translate(chain, kPostgres).statements.join(QString());
-    EXPECT_TRUE(pg.startsWith(u"select nullif(concat(concat(concat(a,a,"_s)) << pg.toStdString();
-    EXPECT_TRUE(pg.endsWith(u",a), '') x from t"_s)) << pg.toStdString();
+    EXPECT_TRUE(pg.startsWith(u"select nullif(concat(concat(concat(ora.cat(a),ora.cat(a),"_s)) << pg.toStdString();
+    EXPECT_TRUE(pg.endsWith(u",ora.cat(a)), '') x from t"_s)) << pg.toStdString();
+    EXPECT_EQ(pg.count(u"ora.cat(a)"_s), 250);
 }
 
 TEST(Translator, ReadsSetRoleWithoutEchoingThePassword)

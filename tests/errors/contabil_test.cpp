@@ -46,9 +46,13 @@ protected:
     void SetUp() override
     {
         ErrorsFixture::SetUp();
+        if (IsSkipped())
+            return;
         // Each test states the inconsistencies it needs; the demo data has some of its own.
-        exec(u"DELETE FROM main.norda_fis__inconsistencia_pendente"_s);
-        sqlite3_trace_v2(raw(), SQLITE_TRACE_STMT, &ContabilTest::rastreia, this);
+        executaOracle(u"delete from norda_fis.inconsistencia_pendente"_s);
+        // The statements that ran, where the engine tells them (SQLite).
+        if (!postgres())
+            sqlite3_trace_v2(m_connection->sqliteHandle(), SQLITE_TRACE_STMT, &ContabilTest::rastreia, this);
     }
 
     static int rastreia(unsigned, void *self, void *, void *sql)
@@ -65,7 +69,7 @@ protected:
 
     void empresaAtual(const QString &codigo)
     {
-        exec(u"SELECT norda__pkg_norda__set_empresa(%1)"_s.arg(codigo));
+        executaOracle(u"BEGIN NORDA.PKG_NORDA.SET_EMPRESA(%1); END;"_s.arg(codigo));
     }
 
     QStringList m_instrucoes;
@@ -74,7 +78,7 @@ protected:
 // An accounting error: the recorded inconsistencies are listed, in order of
 // date then kind; closing the listing leaves no work rows and no pending ones,
 // releases the window and never shows the error dialog.
-TEST_F(ContabilTest, AccountingErrorListsTheInconsistenciesThenClearsThem)
+TEST_P(ContabilTest, AccountingErrorListsTheInconsistenciesThenClearsThem)
 {
     pendente(1, u"2026-12-02 00:00:00"_s, 30, u"NF-e"_s, u"000123"_s, u"Conta contábil ausente"_s);
     pendente(2, u"2026-12-01 00:00:00"_s, 20, u"Duplicata"_s, u"DP-77"_s, u"Histórico inválido"_s);
@@ -111,17 +115,21 @@ TEST_F(ContabilTest, AccountingErrorListsTheInconsistenciesThenClearsThem)
 
 // Nothing recorded for the session's company: nothing is shown, the clearing
 // block still runs, and the other company's pending row is left alone.
-TEST_F(ContabilTest, EmptyWorkTableShowsNothingAndStillClears)
+TEST_P(ContabilTest, EmptyWorkTableShowsNothingAndStillClears)
 {
     empresaAtual(u"1"_s);
     pendente(2, u"2026-12-01 00:00:00"_s, 20, u"Duplicata"_s, u"DP-77"_s, u"Histórico inválido"_s);
+    // A stale work row: the recording replaces the work table, so it is never listed.
+    trabalho(1, u"2026-11-01 00:00:00"_s, 1, u"NF-e"_s, u"velho"_s, u"Gravada antes"_s);
 
     ModalScript watcher;
     clica([] { throw db::Error(kErroContabil, 20100); });
 
     EXPECT_TRUE(watcher.classNames().isEmpty());
-    EXPECT_TRUE(executou(u"grava_inconsistencia"_s));
-    EXPECT_TRUE(executou(u"zera_inconsistencia"_s));
+    if (!postgres()) {
+        EXPECT_TRUE(executou(u"grava_inconsistencia"_s));
+        EXPECT_TRUE(executou(u"zera_inconsistencia"_s));
+    }
     EXPECT_EQ(linhasDeTrabalho(), 0);
     EXPECT_EQ(linhasPendentes(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -132,32 +140,61 @@ TEST_F(ContabilTest, EmptyWorkTableShowsNothingAndStillClears)
 
 // When the database work of the accounting path fails, the user sees the raw
 // messages in the error dialog and the work table is still emptied.
-TEST_F(ContabilTest, FailuresOfTheAccountingPathAreShownAndTheWorkTableIsEmptied)
+TEST_P(ContabilTest, FailuresOfTheAccountingPathAreShownAndTheWorkTableIsEmptied)
 {
+    // Each fault in the backend's own SQL: on the session's connection (its
+    // temporary work table) or, for the host's shared tables, as their owner.
+    struct Falha {
+        QString naSessao, comoDono, desfaz, desfazComoDono;
+        QString texto;   // part of the dialog's text
+    };
     struct Caso {
         const char *nome;
-        QString falha;          // installed before the error
-        QString textoDaFalha;   // part of the dialog's text
+        Falha sqlite, postgres;
         qint64 pendentesDepois;
         QStringList janelas;
     };
     const QString listagem = u"TF_ProcessarContabilizacaoInconsistencia"_s;
     const Caso casos[] = {
         {"recording fails",
-         u"CREATE TEMP TRIGGER bloqueia BEFORE INSERT ON norda_fis__inconsistencia_contabilizacao"
-         " BEGIN SELECT RAISE(ABORT, 'ORA-20901: gravacao bloqueada'); END"_s,
-         u"ORA-20901: gravacao bloqueada"_s, 1, {u"TF_Erro"_s}},
-        {"listing cannot be created", u"DROP TABLE temp.dual"_s, u"ORA-00942"_s, 0, {u"TF_Erro"_s}},
+         {u"CREATE TEMP TRIGGER bloqueia BEFORE INSERT ON norda_fis__inconsistencia_contabilizacao"
+          " BEGIN SELECT RAISE(ABORT, 'ORA-20901: gravacao bloqueada'); END"_s,
+          {}, u"DROP TRIGGER temp.bloqueia"_s, {}, u"ORA-20901: gravacao bloqueada"_s},
+         {u"CREATE FUNCTION pg_temp.bloqueia() RETURNS trigger LANGUAGE plpgsql AS"
+          " $$BEGIN RAISE EXCEPTION 'ORA-20901: gravacao bloqueada'; END$$;"
+          " CREATE TRIGGER bloqueia BEFORE INSERT ON pg_temp.norda_fis__inconsistencia_contabilizacao"
+          " FOR EACH ROW EXECUTE FUNCTION pg_temp.bloqueia()"_s,
+          {}, u"DROP TRIGGER bloqueia ON pg_temp.norda_fis__inconsistencia_contabilizacao"_s, {},
+          u"ORA-20901: gravacao bloqueada"_s},
+         1, {u"TF_Erro"_s}},
+        {"listing cannot be created",
+         {u"DROP TABLE temp.dual"_s, {},
+          u"CREATE TEMP TABLE dual(dummy TEXT); INSERT INTO temp.dual VALUES('X')"_s, {}, u"ORA-00942"_s},
+         // the listing's query alone calls SUBSTR
+         {{}, u"REVOKE EXECUTE ON FUNCTION ora.substr(text, numeric, numeric) FROM PUBLIC, norda_user"_s, {},
+          u"GRANT EXECUTE ON FUNCTION ora.substr(text, numeric, numeric) TO PUBLIC, norda_user"_s, u"ORA-01031"_s},
+         0, {u"TF_Erro"_s}},
         {"clearing block fails",
-         u"CREATE TEMP TRIGGER bloqueia BEFORE DELETE ON main.norda_fis__inconsistencia_pendente"
-         " BEGIN SELECT RAISE(ABORT, 'ORA-20902: limpeza bloqueada'); END"_s,
-         u"ORA-20902: limpeza bloqueada"_s, 1, {listagem, u"TF_Erro"_s}},
+         {u"CREATE TEMP TRIGGER bloqueia BEFORE DELETE ON main.norda_fis__inconsistencia_pendente"
+          " BEGIN SELECT RAISE(ABORT, 'ORA-20902: limpeza bloqueada'); END"_s,
+          {}, u"DROP TRIGGER temp.bloqueia"_s, {}, u"ORA-20902: limpeza bloqueada"_s},
+         {{}, u"CREATE FUNCTION norda_fis.bloqueia() RETURNS trigger LANGUAGE plpgsql AS"
+              " $$BEGIN RAISE EXCEPTION 'ORA-20902: limpeza bloqueada'; END$$;"
+              " CREATE TRIGGER bloqueia BEFORE DELETE ON norda_fis.inconsistencia_pendente"
+              " FOR EACH ROW EXECUTE FUNCTION norda_fis.bloqueia()"_s,
+          {}, u"DROP TRIGGER bloqueia ON norda_fis.inconsistencia_pendente; DROP FUNCTION norda_fis.bloqueia()"_s,
+          u"ORA-20902: limpeza bloqueada"_s},
+         1, {listagem, u"TF_Erro"_s}},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);
-        exec(u"DELETE FROM main.norda_fis__inconsistencia_pendente"_s);
+        const Falha &falha = postgres() ? caso.postgres : caso.sqlite;
+        executaOracle(u"delete from norda_fis.inconsistencia_pendente"_s);
         pendente(1, u"2026-12-01 00:00:00"_s, 10, u"Boleto"_s, u"BL-9"_s, u"Conta ausente"_s);
-        exec(caso.falha);
+        if (!falha.naSessao.isEmpty())
+            exec(falha.naSessao);
+        if (!falha.comoDono.isEmpty())
+            execAsOwner(falha.comoDono);
 
         ModalScript watcher;
         QString exibida;
@@ -172,19 +209,20 @@ TEST_F(ContabilTest, FailuresOfTheAccountingPathAreShownAndTheWorkTableIsEmptied
 
         EXPECT_EQ(watcher.classNames(), caso.janelas);
         EXPECT_TRUE(exibida.startsWith(kErroContabil)) << exibida.toStdString();
-        EXPECT_TRUE(exibida.contains(caso.textoDaFalha)) << exibida.toStdString();
+        EXPECT_TRUE(exibida.contains(falha.texto)) << exibida.toStdString();
         EXPECT_EQ(F_Erro->mensagemTecnica(), exibida);
         EXPECT_EQ(linhasDeTrabalho(), 0);
         EXPECT_EQ(linhasPendentes(), caso.pendentesDepois);
-        exec(u"DROP TRIGGER IF EXISTS temp.bloqueia"_s);
-        exec(u"CREATE TEMP TABLE IF NOT EXISTS dual(dummy TEXT); DELETE FROM temp.dual;"
-             " INSERT INTO temp.dual VALUES('X')"_s);
+        if (!falha.desfaz.isEmpty())
+            exec(falha.desfaz);
+        if (!falha.desfazComoDono.isEmpty())
+            execAsOwner(falha.desfazComoDono);
     }
 }
 
 // A print failure while the listing is shown comes as an ordinary error over
 // it; the listing stays usable and prints the next time.
-TEST_F(ContabilTest, PrintFailureOverTheListingShowsTheErrorDialog)
+TEST_P(ContabilTest, PrintFailureOverTheListingShowsTheErrorDialog)
 {
     pendente(1, u"2026-12-01 00:00:00"_s, 10, u"Boleto"_s, u"BL-9"_s, u"Conta ausente"_s);
     const QString pdf = m_dir.filePath(u"listagem.pdf"_s);
@@ -218,7 +256,7 @@ TEST_F(ContabilTest, PrintFailureOverTheListingShowsTheErrorDialog)
 }
 
 // The listing on its own: what the grid and the printed report show.
-TEST_F(ContabilTest, GridCutsTheDescriptionAndTheReportPrintsItWhole)
+TEST_P(ContabilTest, GridCutsTheDescriptionAndTheReportPrintsItWhole)
 {
     const QString longa = descricaoLonga(60);   // 659 characters
     trabalho(7, u"2026-12-03 00:00:00"_s, 4711, u"NF-e"_s, u"000999"_s, longa);
@@ -252,17 +290,20 @@ TEST_F(ContabilTest, GridCutsTheDescriptionAndTheReportPrintsItWhole)
 }
 
 // "Total:" with the count grouped by thousands, whatever the number of rows.
-TEST_F(ContabilTest, FooterCountsTheRows)
+TEST_P(ContabilTest, FooterCountsTheRows)
 {
     QLocale local;
     local.setNumberOptions(local.numberOptions() & ~QLocale::OmitGroupSeparator);
     for (const int linhas : {0, 1, 1234}) {
         SCOPED_TRACE(linhas);
-        exec(u"DELETE FROM temp.norda_fis__inconsistencia_contabilizacao;"
-             " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
-             " INSERT INTO temp.norda_fis__inconsistencia_contabilizacao"
-             " SELECT 1, '2026-12-01 00:00:00', i, 'NF-e', 'D' || i, 'erro ' || i FROM n WHERE %1 > 0"_s
-                 .arg(linhas));
+        executaOracle(u"delete from norda_fis.inconsistencia_contabilizacao"_s);
+        exec(postgres() ? u"INSERT INTO pg_temp.norda_fis__inconsistencia_contabilizacao"
+                          " SELECT 1, '2026-12-01 00:00:00', i, 'NF-e', 'D' || i, 'erro ' || i"
+                          " FROM generate_series(1, %1) i"_s.arg(linhas)
+                        : u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                          " INSERT INTO temp.norda_fis__inconsistencia_contabilizacao"
+                          " SELECT 1, '2026-12-01 00:00:00', i, 'NF-e', 'D' || i, 'erro ' || i FROM n WHERE %1 > 0"_s
+                              .arg(linhas));
         TF_ProcessarContabilizacaoInconsistencia listagem(ui::Application::instance().mainWindow());
         EXPECT_EQ(listagem.totalEmpresa()->text(), u"Total:"_s + local.toString(linhas));
         EXPECT_EQ(listagem.temInconsistencias(), linhas > 0);
@@ -272,7 +313,7 @@ TEST_F(ContabilTest, FooterCountsTheRows)
 
 // The header's company: "<Todas>" without a current company (null or 0),
 // otherwise the company's name in capitals.
-TEST_F(ContabilTest, HeaderShowsTheCurrentCompanyAndTodaysPeriod)
+TEST_P(ContabilTest, HeaderShowsTheCurrentCompanyAndTodaysPeriod)
 {
     const QString nome = NomeDaEmpresa(1);
     ASSERT_FALSE(nome.isEmpty());
@@ -290,3 +331,5 @@ TEST_F(ContabilTest, HeaderShowsTheCurrentCompanyAndTodaysPeriod)
         EXPECT_EQ(listagem.periodoContabil(), hoje() + u" a "_s + hoje());
     }
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(ContabilTest);

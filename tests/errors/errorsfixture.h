@@ -1,4 +1,5 @@
 #pragma once
+#include <testsupport/host_database.h>
 #include <testsupport/modal_script.h>
 
 #include <errors/tf_erro.h>
@@ -7,8 +8,6 @@
 #include <db/database.h>
 #include <db/error.h>
 #include <db/session.h>
-#include <hostdb/demo_data.h>
-#include <hostdb/schema.h>
 #include <ui/application.h>
 
 #include <QPushButton>
@@ -16,6 +15,7 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <memory>
 #include <ostream>
 #include <sqlite3.h>
@@ -26,9 +26,12 @@ inline void PrintTo(const QString &text, std::ostream *os)
     *os << '"' << text.toStdString() << '"';
 }
 
-// A real demo database adopted as "Data_Base", the error dialog installed as
-// the application's exception hook, and a window whose button runs a handler.
-class ErrorsFixture : public ::testing::Test {
+using testsupport::Backend;
+
+// A real demo database, on the backend of the test's parameter, adopted as
+// "Data_Base", the error dialog installed as the application's exception
+// hook, and a window whose button runs a handler.
+class ErrorsFixture : public ::testing::TestWithParam<Backend> {
 protected:
     static void SetUpTestSuite()
     {
@@ -38,13 +41,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        const QString path = m_dir.filePath(QStringLiteral("norda.db"));
-        hostdb::createDatabase(path);
-        hostdb::DemoOptions options;
-        options.orders = 20;
-        hostdb::generateDemoData(path, options);
-        m_connection = db::Session::defaultSession().openConnection(
-            QStringLiteral("sqlite"), path, QStringLiteral("DEMO"));
+        if (postgres() && testsupport::postgresServer().isEmpty())
+            GTEST_SKIP() << "no PostgreSQL server in this run (run the test through ctest)";
+        m_host = std::make_unique<testsupport::HostDatabase>(
+            testsupport::HostDatabase::Options{.orders = 20, .backend = GetParam()});
+        m_connection = &m_host->connection();
         m_database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
         m_database->adoptHandle(m_connection);
 
@@ -67,8 +68,10 @@ protected:
         F_Erro = nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_database.reset();
-        db::Session::defaultSession().closeConnection(m_connection);
+        m_host.reset();
     }
+
+    bool postgres() const { return GetParam() == Backend::Postgres; }
 
     // Clicks the window's button, whose handler runs `handler`.
     void clica(std::function<void()> handler)
@@ -77,40 +80,47 @@ protected:
         QTest::mouseClick(m_button, Qt::LeftButton);
     }
 
-    sqlite3 *raw() const { return m_connection->sqliteHandle(); }
-
+    // The backend's own SQL on the session's connection (its temporary tables).
     void exec(const QString &sql)
     {
+        const QByteArray text = sql.toUtf8();
+        if (PGconn *server = m_connection->postgresHandle()) {
+            PGresult *r = PQexec(server, text.constData());
+            const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+            const std::string error = PQresultErrorMessage(r);
+            PQclear(r);
+            ASSERT_TRUE(ok) << error;
+            return;
+        }
         char *message = nullptr;
-        const int rc = sqlite3_exec(raw(), sql.toUtf8().constData(), nullptr, nullptr, &message);
-        const QString text = QString::fromUtf8(message ? message : "");
+        const int rc = sqlite3_exec(m_connection->sqliteHandle(), text.constData(), nullptr, nullptr, &message);
+        const QString error = QString::fromUtf8(message ? message : "");
         sqlite3_free(message);
-        ASSERT_EQ(rc, SQLITE_OK) << text.toStdString();
+        ASSERT_EQ(rc, SQLITE_OK) << error.toStdString();
     }
+
+    // The backend's own SQL with the owner's rights (the host's tables).
+    void execAsOwner(const QString &sql) { m_host->executeAsOwner(sql); }
+
+    // Oracle SQL through the layer.
+    void executaOracle(const QString &sql) { m_host->execute(sql); }
 
     qint64 conta(const QString &table)
     {
-        sqlite3_stmt *stmt = nullptr;
-        const QByteArray sql = (QStringLiteral("SELECT count(*) FROM ") + table).toUtf8();
-        if (sqlite3_prepare_v2(raw(), sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
-            return -1;
-        sqlite3_step(stmt);
-        const qint64 n = sqlite3_column_int64(stmt, 0);
-        sqlite3_finalize(stmt);
-        return n;
+        return m_host->column(QStringLiteral("select count(*) from ") + table).value(0).toLongLong();
     }
 
     // An inconsistency found by the accounting process, not yet recorded.
     void pendente(int empresa, const QString &data, int chave, const QString &especie,
                   const QString &documento, const QString &descricao)
     {
-        insere(QStringLiteral("main.norda_fis__inconsistencia_pendente"), empresa, data, chave, especie, documento, descricao);
+        insere(QStringLiteral("norda_fis.inconsistencia_pendente"), empresa, data, chave, especie, documento, descricao);
     }
     // A row of the session's work table, as the recording leaves it.
     void trabalho(int empresa, const QString &data, int chave, const QString &especie,
                   const QString &documento, const QString &descricao)
     {
-        insere(QStringLiteral("temp.norda_fis__inconsistencia_contabilizacao"), empresa, data, chave, especie, documento,
+        insere(QStringLiteral("norda_fis.inconsistencia_contabilizacao"), empresa, data, chave, especie, documento,
                descricao);
     }
 
@@ -124,32 +134,29 @@ protected:
     void insere(const QString &tabela, int empresa, const QString &data, int chave, const QString &especie,
                 const QString &documento, const QString &descricao)
     {
-        sqlite3_stmt *stmt = nullptr;
-        const QByteArray sql = (QStringLiteral("INSERT INTO ") + tabela
-                                + QStringLiteral(" (codigo_empresa, data, chave, especie, documento,"
-                                                 " descricao_erro) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"))
-                                   .toUtf8();
-        ASSERT_EQ(sqlite3_prepare_v2(raw(), sql.constData(), -1, &stmt, nullptr), SQLITE_OK)
-            << sqlite3_errmsg(raw());
-        sqlite3_bind_int(stmt, 1, empresa);
-        const QByteArray d = data.toUtf8(), e = especie.toUtf8(), doc = documento.toUtf8(),
-                         desc = descricao.toUtf8();
-        sqlite3_bind_text(stmt, 2, d.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(stmt, 3, chave);
-        sqlite3_bind_text(stmt, 4, e.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(stmt, 5, doc.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(stmt, 6, desc.constData(), -1, SQLITE_TRANSIENT);
-        ASSERT_EQ(sqlite3_step(stmt), SQLITE_DONE);
-        sqlite3_finalize(stmt);
+        m_host->insert(tabela, {{QStringLiteral("codigo_empresa"), empresa},
+                                {QStringLiteral("data"), QDateTime::fromString(data, QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                                {QStringLiteral("chave"), chave},
+                                {QStringLiteral("especie"), especie},
+                                {QStringLiteral("documento"), documento},
+                                {QStringLiteral("descricao_erro"), descricao}});
     }
 
-    qint64 linhasDeTrabalho() { return conta(QStringLiteral("temp.norda_fis__inconsistencia_contabilizacao")); }
-    qint64 linhasPendentes() { return conta(QStringLiteral("main.norda_fis__inconsistencia_pendente")); }
+    qint64 linhasDeTrabalho() { return conta(QStringLiteral("norda_fis.inconsistencia_contabilizacao")); }
+    qint64 linhasPendentes() { return conta(QStringLiteral("norda_fis.inconsistencia_pendente")); }
 
     QTemporaryDir m_dir;
+    std::unique_ptr<testsupport::HostDatabase> m_host;
     db::Connection *m_connection = nullptr;
     std::unique_ptr<db::Database> m_database;
     std::unique_ptr<QWidget> m_window;
     QPushButton *m_button = nullptr;
     std::function<void()> m_handler;
 };
+
+// Both backends, named "sqlite" and "postgresql" in the test names.
+#define INSTANTIATE_ON_BOTH_BACKENDS(suite)                                                                          \
+    INSTANTIATE_TEST_SUITE_P(BothBackends, suite, ::testing::Values(Backend::Sqlite, Backend::Postgres),            \
+                             [](const ::testing::TestParamInfo<Backend> &info) {                                     \
+                                 return std::string(testsupport::backendName(info.param));                          \
+                             })

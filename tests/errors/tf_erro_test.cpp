@@ -68,7 +68,7 @@ protected:
 // Errors of the database layer, raised by real statements, and the layer's own
 // messages: the dialog shows the database's readable text, the raw message stays
 // the technical one.
-TEST_F(TF_ErroTest, OrdinaryErrorShowsTheDatabaseTextAndKeepsTheRawMessage)
+TEST_P(TF_ErroTest, OrdinaryErrorShowsTheDatabaseTextAndKeepsTheRawMessage)
 {
     struct Caso {
         const char *nome;
@@ -107,7 +107,7 @@ TEST_F(TF_ErroTest, OrdinaryErrorShowsTheDatabaseTextAndKeepsTheRawMessage)
 
 // The database's multi-line text keeps its line breaks on screen and in the
 // copy, which has five CR LF lines with the raw message exactly as raised.
-TEST_F(TF_ErroTest, CopiesFiveLinesWithTheShownTextsLineBreaks)
+TEST_P(TF_ErroTest, CopiesFiveLinesWithTheShownTextsLineBreaks)
 {
     ModalScript watcher;
     QString exibida;
@@ -130,7 +130,7 @@ TEST_F(TF_ErroTest, CopiesFiveLinesWithTheShownTextsLineBreaks)
                   + raw + u"\r\n"_s);
 }
 
-TEST_F(TF_ErroTest, CopyAfterTwoErrorsHoldsOnlyTheSecond)
+TEST_P(TF_ErroTest, CopyAfterTwoErrorsHoldsOnlyTheSecond)
 {
     const QString primeira = u"ORA-01722: invalid number"_s;
     const QString segunda = u"ORA-00942: table or view does not exist"_s;
@@ -153,7 +153,7 @@ TEST_F(TF_ErroTest, CopyAfterTwoErrorsHoldsOnlyTheSecond)
 }
 
 // Esc does not close the dialog; OK and Enter on the message do.
-TEST_F(TF_ErroTest, ClosesOnlyThroughOkOrEnter)
+TEST_P(TF_ErroTest, ClosesOnlyThroughOkOrEnter)
 {
     struct Caso {
         const char *nome;
@@ -182,7 +182,7 @@ TEST_F(TF_ErroTest, ClosesOnlyThroughOkOrEnter)
     }
 }
 
-TEST_F(TF_ErroTest, SilentAbortNeverOpensTheDialog)
+TEST_P(TF_ErroTest, SilentAbortNeverOpensTheDialog)
 {
     ModalScript watcher;
     clica([this] {
@@ -195,7 +195,7 @@ TEST_F(TF_ErroTest, SilentAbortNeverOpensTheDialog)
 }
 
 // When the lookup itself fails the raw message is shown; nothing escapes the hook.
-TEST_F(TF_ErroTest, FailedLookupShowsTheRawMessage)
+TEST_P(TF_ErroTest, FailedLookupShowsTheRawMessage)
 {
     const QString raw = u"ORA-01476: divisor is equal to zero"_s;
     struct Caso {
@@ -216,7 +216,7 @@ TEST_F(TF_ErroTest, FailedLookupShowsTheRawMessage)
 }
 
 // The window whose handler failed stays usable: the next click runs normally.
-TEST_F(TF_ErroTest, WindowStaysUsableAfterTheError)
+TEST_P(TF_ErroTest, WindowStaysUsableAfterTheError)
 {
     int execucoes = 0;
     mostra([&] {
@@ -228,3 +228,5 @@ TEST_F(TF_ErroTest, WindowStaysUsableAfterTheError)
     EXPECT_EQ(execucoes, 2);
     EXPECT_TRUE(watcher.classNames().isEmpty());
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(TF_ErroTest);

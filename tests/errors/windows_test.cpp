@@ -28,25 +28,33 @@ QString mostradoEFechado(QWidget *erro)
 } // namespace
 
 class JanelasTest : public ErrorsFixture {};
+INSTANTIATE_ON_BOTH_BACKENDS(JanelasTest);
 
 // The lookup's search runs its statement again; when the table has gone the
 // error is shown over the lookup, which then finds the row once it is back.
-TEST_F(JanelasTest, LookupSearchFailure)
+TEST_P(JanelasTest, LookupSearchFailure)
 {
-    exec(u"CREATE TABLE main.norda__pesquisa_teste (codigo INTEGER, nome TEXT);"
-         " INSERT INTO main.norda__pesquisa_teste VALUES (1, 'Alfa'), (2, 'Beta')"_s);
+    const QString tabela = postgres() ? u"norda.pesquisa_teste"_s : u"main.norda__pesquisa_teste"_s;
+    execAsOwner(u"CREATE TABLE %1 (codigo INTEGER, nome TEXT); INSERT INTO %1 VALUES (1, 'Alfa'), (2, 'Beta');"_s.arg(tabela)
+                + (postgres() ? u"GRANT SELECT ON norda.pesquisa_teste TO norda_user"_s : QString()));
+    const auto renomeia = [&](bool fora) {
+        execAsOwner(postgres() ? (fora ? u"ALTER TABLE norda.pesquisa_teste RENAME TO pesquisa_fora"_s
+                                       : u"ALTER TABLE norda.pesquisa_fora RENAME TO pesquisa_teste"_s)
+                               : (fora ? u"ALTER TABLE main.norda__pesquisa_teste RENAME TO pesquisa_fora"_s
+                                       : u"ALTER TABLE main.pesquisa_fora RENAME TO norda__pesquisa_teste"_s));
+    };
     TF_PesquisaGlobal5 pesquisa(ui::Application::instance().mainWindow());
 
     ModalScript watcher;
     QString erro;
     bool abertaAposErro = false;
     watcher.then([&](QWidget *dialogo) {
-        exec(u"ALTER TABLE main.norda__pesquisa_teste RENAME TO pesquisa_fora"_s);
+        renomeia(true);
         dialogo->findChild<QLineEdit *>(u"Word_Search"_s)->setText(u"Bet"_s);
         auto *localiza = dialogo->findChild<QToolButton *>(u"B_Localiza"_s);
         QTest::mouseClick(localiza, Qt::LeftButton);
         abertaAposErro = dialogo->isVisible();
-        exec(u"ALTER TABLE main.pesquisa_fora RENAME TO norda__pesquisa_teste"_s);
+        renomeia(false);
         QTest::mouseClick(localiza, Qt::LeftButton);   // one row: the lookup answers
     });
     watcher.then([&](QWidget *dialogo) { erro = mostradoEFechado(dialogo); });
@@ -66,7 +74,7 @@ TEST_F(JanelasTest, LookupSearchFailure)
 
 // A page that is not a whole number in the preview's page field fails in its
 // handler; the preview then still goes to the page typed next.
-TEST_F(JanelasTest, PreviewPageFieldFailure)
+TEST_P(JanelasTest, PreviewPageFieldFailure)
 {
     for (int i = 1; i <= 150; ++i)
         trabalhoNumerado(i);
@@ -103,12 +111,18 @@ TEST_F(JanelasTest, PreviewPageFieldFailure)
 // VEN111's report query fails on a missing table: every click shows the
 // error (the click guard is free again after each), and once the table is
 // back the click runs the report.
-TEST_F(JanelasTest, Ven111ClickWhoseQueryFails)
+TEST_P(JanelasTest, Ven111ClickWhoseQueryFails)
 {
     TF_RComissoesFaturamentoLiquidacao janela(ui::Application::instance().mainWindow());
     janela.show();
     QCoreApplication::processEvents();
-    exec(u"ALTER TABLE main.norda_ven__tabela_preco RENAME TO tabela_preco_fora"_s);
+    const auto renomeia = [&](bool fora) {
+        execAsOwner(postgres() ? (fora ? u"ALTER TABLE norda_ven.tabela_preco RENAME TO tabela_preco_fora"_s
+                                       : u"ALTER TABLE norda_ven.tabela_preco_fora RENAME TO tabela_preco"_s)
+                               : (fora ? u"ALTER TABLE main.norda_ven__tabela_preco RENAME TO tabela_preco_fora"_s
+                                       : u"ALTER TABLE main.tabela_preco_fora RENAME TO norda_ven__tabela_preco"_s));
+    };
+    renomeia(true);
 
     {
         ModalScript watcher;
@@ -122,7 +136,7 @@ TEST_F(JanelasTest, Ven111ClickWhoseQueryFails)
         EXPECT_TRUE(erros[0].startsWith(u"Tabela ou visão inexistente."_s)) << erros[0].toStdString();
     }
 
-    exec(u"ALTER TABLE main.tabela_preco_fora RENAME TO norda_ven__tabela_preco"_s);
+    renomeia(false);
     ModalScript depois;
     QTest::mouseClick(janela.B_Visualiza, Qt::LeftButton);
     // The report itself, or the window's own "no data" message: not the error dialog.

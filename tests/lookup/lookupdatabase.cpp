@@ -1,11 +1,13 @@
 #include "lookupdatabase.h"
 #include <QApplication>
-#include <QScopeGuard>
 #include <db/connection.h>
-#include <sqlite3.h>
-#include <stdexcept>
+#include <db/database.h>
+#include <db/session.h>
+#include <map>
+#include <memory>
 
 using namespace Qt::StringLiterals;
+using testsupport::Backend;
 
 namespace {
 
@@ -32,62 +34,62 @@ const ItemRow itemRows[] = {
     {12, u"Desconto 500 Picanha", 1},
 };
 
-void check(int rc, sqlite3 *db)
+QString literal(const QString &text)
 {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(sqlite3_errmsg(db));
+    return u'\'' + QString(text).replace(u"'"_s, u"''"_s) + u'\'';
 }
 
-void createItems(sqlite3 *db, int extraRows)
+// The same table and view on both backends, in each one's own SQL.
+QString itemsSql(Backend backend, int extraRows)
 {
-    check(sqlite3_exec(db,
-                       "CREATE TABLE norda__item_teste (codigo INTEGER PRIMARY KEY, "
-                       "nome VARCHAR2(60), ativo INTEGER NOT NULL);"
-                       "BEGIN;",
-                       nullptr, nullptr, nullptr),
-          db);
-    sqlite3_stmt *insert = nullptr;
-    check(sqlite3_prepare_v2(db, "INSERT INTO norda__item_teste VALUES (?, ?, ?)", -1, &insert,
-                             nullptr),
-          db);
-    auto add = [&](int codigo, const QString &nome, int ativo) {
-        const QByteArray text = nome.toUtf8();
-        sqlite3_bind_int(insert, 1, codigo);
-        sqlite3_bind_text(insert, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(insert, 3, ativo);
-        check(sqlite3_step(insert), db);
-        sqlite3_reset(insert);
-    };
+    const bool server = backend == Backend::Postgres;
+    QStringList values;
     for (const ItemRow &row : itemRows)
-        add(row.codigo, QString::fromUtf16(row.nome), row.ativo);
-    for (int i = 1; i <= extraRows; ++i)
-        add(1000 + i, u"Item %1"_s.arg(i, 6, 10, QChar(u'0')), i % 2);
-    sqlite3_finalize(insert);
+        values << u"(%1, %2, %3)"_s.arg(row.codigo).arg(literal(QString::fromUtf16(row.nome))).arg(row.ativo);
+    const QString table = server ? u"norda.item_teste"_s : u"norda__item_teste"_s;
+    const QString view = server ? u"norda.itens_ativos_e_inativos"_s : u"norda__itens_ativos_e_inativos"_s;
+    QString sql = u"CREATE TABLE %1 (codigo INTEGER PRIMARY KEY, nome VARCHAR(60), ativo INTEGER NOT NULL);"_s.arg(table)
+                  + u"INSERT INTO "_s + table + u" VALUES "_s + values.join(u", "_s) + u';';
+    // Goods "Item 000001", ..., active every other one.
+    const QString count = QString::number(extraRows);
+    sql += server ? u"INSERT INTO "_s + table + u" SELECT 1000 + i, 'Item ' || lpad(i::text, 6, '0'), i % 2"
+                                                  " FROM generate_series(1, "_s + count + u") i;"_s
+                  : u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "_s + count
+                        + u") INSERT INTO "_s + table + u" SELECT 1000 + i, 'Item ' || substr('00000' || i, -6), i % 2"
+                                                       " FROM n WHERE "_s + count + u" > 0;"_s;
     // A source whose name holds "ATIVO" inside another word.
-    check(sqlite3_exec(db,
-                       "CREATE VIEW norda__itens_ativos_e_inativos AS "
-                       "SELECT codigo, nome, ativo FROM norda__item_teste WHERE codigo < 100;"
-                       "COMMIT",
-                       nullptr, nullptr, nullptr),
-          db);
+    sql += u"CREATE VIEW %1 AS SELECT codigo, nome, ativo FROM %2 WHERE codigo < 100;"_s.arg(view, table);
+    if (server)
+        sql += u"GRANT SELECT ON %1, %2 TO norda_user;"_s.arg(table, view);
+    return sql;
+}
+
+std::map<Backend, std::unique_ptr<LookupDatabase>> &databases()
+{
+    static std::map<Backend, std::unique_ptr<LookupDatabase>> all;
+    return all;
 }
 
 } // namespace
 
-LookupDatabase::LookupDatabase(int extraRows)
+LookupDatabase::LookupDatabase(Backend backend, int extraRows)
+    : m_host(testsupport::HostDatabase::Options{.backend = backend})
 {
-    createItems(m_host.connection().sqliteHandle(), extraRows);
-    m_host.database();   // "Data_Base" for the lookups' queries
+    m_host.executeAsOwner(itemsSql(backend, extraRows));
 }
 
 LookupDatabase::~LookupDatabase() = default;
 
-void LookupDatabase::exec(const QString &sql)
+void LookupDatabase::hideItems(bool hidden)
 {
-    connection().execute(sql);
+    const bool server = backend() == Backend::Postgres;
+    const QString from = hidden ? u"item_teste"_s : u"item_fora"_s;
+    const QString to = hidden ? u"item_fora"_s : u"item_teste"_s;
+    m_host.executeAsOwner(server ? u"ALTER TABLE norda.%1 RENAME TO %2"_s.arg(from, to)
+                                 : u"ALTER TABLE norda__%1 RENAME TO norda__%2"_s.arg(from, to));
 }
 
-LookupDatabase &LookupDatabase::shared()
+LookupDatabase &LookupDatabase::shared(Backend backend)
 {
     if (!QCoreApplication::instance()) {
         static int argc = 1;
@@ -95,6 +97,22 @@ LookupDatabase &LookupDatabase::shared()
         static char *argv[] = {name, nullptr};
         new QApplication(argc, argv);
     }
-    static LookupDatabase database(3000);
-    return database;
+    db::Session::defaultSession();   // made first, so it outlives the databases
+    auto &database = databases()[backend];
+    if (!database)
+        database = std::make_unique<LookupDatabase>(backend, 3000);
+    // One "Data_Base" for the process, on the database in use.
+    static db::Database alias(u"Data_Base"_s);
+    if (alias.handle() != &database->connection()) {
+        alias.detachHandle();
+        alias.adoptHandle(&database->connection());
+    }
+    return *database;
+}
+
+void OnLookupDatabase::SetUp()
+{
+    if (GetParam() == Backend::Postgres && testsupport::postgresServer().isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server in this run (run the test through ctest)";
+    LookupDatabase::shared(GetParam());
 }

@@ -1,27 +1,47 @@
 #pragma once
 #include <QString>
+#include <gtest/gtest.h>
 #include <testsupport/host_database.h>
 
 // A temporary host database (schema and a small demo data set) with a table
-// of goods whose names hold the characters a search must take literally,
-// connected as "Data_Base" for the lookups' queries.
+// of goods whose names hold the characters a search must take literally, on
+// either backend; the one in use is connected as "Data_Base" for the
+// lookups' queries.
 //   norda.item_teste (codigo, nome, ativo): see lookupdatabase.cpp for the rows;
 //   norda.itens_ativos_e_inativos: its first twelve rows, all columns.
 class LookupDatabase {
 public:
     // extraRows: further goods "Item 000001", ... to make the result large.
-    explicit LookupDatabase(int extraRows = 0);
+    LookupDatabase(testsupport::Backend backend, int extraRows);
     ~LookupDatabase();
 
     db::Connection &connection() const { return m_host.connection(); }
-    // Runs plain SQLite statements on the file through the connection's handle.
-    void exec(const QString &sql);
+    testsupport::Backend backend() const { return m_host.backend(); }
+    // The goods table goes away under another name (true) and comes back.
+    void hideItems(bool hidden);
 
-    static LookupDatabase &shared();
+    // The process's database on that backend (3000 extra rows), made on first
+    // use and kept, now "Data_Base".
+    static LookupDatabase &shared(testsupport::Backend backend = testsupport::Backend::Sqlite);
 
 private:
     testsupport::HostDatabase m_host;
 };
+
+// Lookup tests on both backends: SetUp makes the parameter's database the
+// one in use (skipped on PostgreSQL when the run has no server).
+class OnLookupDatabase : public ::testing::TestWithParam<testsupport::Backend> {
+protected:
+    void SetUp() override;
+    LookupDatabase &database() const { return LookupDatabase::shared(GetParam()); }
+};
+
+#define INSTANTIATE_LOOKUP_ON_BOTH_BACKENDS(suite)                                                                   \
+    INSTANTIATE_TEST_SUITE_P(BothBackends, suite,                                                                    \
+                             ::testing::Values(testsupport::Backend::Sqlite, testsupport::Backend::Postgres),        \
+                             [](const ::testing::TestParamInfo<testsupport::Backend> &info) {                        \
+                                 return std::string(testsupport::backendName(info.param));                          \
+                             })
 
 // The goods rows by code, for expectations.
 namespace items {

@@ -53,11 +53,13 @@ QStringList column(QDialog &dialog, int c)
     return values;
 }
 
-class LookupDialog : public ::testing::Test {
+class LookupDialog : public OnLookupDatabase {
 protected:
     void SetUp() override
     {
-        LookupDatabase::shared();
+        OnLookupDatabase::SetUp();
+        if (IsSkipped())
+            return;
         dialog = std::make_unique<TF_PesquisaGlobal5>();
         ui::Application::instance().setExceptionHook(
             [this](QObject *, const std::exception &e) { errors << ui::exceptionMessage(e); });
@@ -74,7 +76,7 @@ protected:
     QStringList errors;
 };
 
-TEST_F(LookupDialog, SearchOutcomes)
+TEST_P(LookupDialog, SearchOutcomes)
 {
     struct Case {
         Search search;
@@ -137,7 +139,7 @@ TEST_F(LookupDialog, SearchOutcomes)
     EXPECT_GT(check.field(0).asInteger(), items::count);
 }
 
-TEST_F(LookupDialog, KeysAndButtons)
+TEST_P(LookupDialog, KeysAndButtons)
 {
     struct Case {
         const char *what;
@@ -191,7 +193,7 @@ TEST_F(LookupDialog, KeysAndButtons)
     });
 }
 
-TEST_F(LookupDialog, SearchAndSortStayTogether)
+TEST_P(LookupDialog, SearchAndSortStayTogether)
 {
     open([](QDialog &d) {
         typeSearch(d, {u"a"_s, u"Iniciado"_s, "RadioMaiuscula"});
@@ -215,7 +217,7 @@ TEST_F(LookupDialog, SearchAndSortStayTogether)
     });
 }
 
-TEST_F(LookupDialog, OrderFieldSortsWhenOpening)
+TEST_P(LookupDialog, OrderFieldSortsWhenOpening)
 {
     QStringList first;
     open([&](QDialog &d) { first = column(d, 1).mid(0, 3); }, pgWordSearch,
@@ -223,7 +225,7 @@ TEST_F(LookupDialog, OrderFieldSortsWhenOpening)
     EXPECT_EQ(first, (QStringList{u"ALCATRA SUÍNA"_s, u"Alcatra Bovina"_s, u"Costela D'Ouro"_s}));
 }
 
-TEST_F(LookupDialog, RowIdHiddenButCounted)
+TEST_P(LookupDialog, RowIdHiddenButCounted)
 {
     const QString sql = u"SELECT ROWID, codigo AS \"Código\", nome AS \"Nome\"\n"
                         "  FROM norda.item_teste WHERE codigo < 100"_s;
@@ -246,7 +248,7 @@ TEST_F(LookupDialog, RowIdHiddenButCounted)
     EXPECT_EQ(result.toInt(), items::alcatraSuina);   // field 2 counts the ROWID too
 }
 
-TEST_F(LookupDialog, SingleStyleBrowsesOnly)
+TEST_P(LookupDialog, SingleStyleBrowsesOnly)
 {
     const QVariant result = open(
         [](QDialog &d) {
@@ -263,7 +265,7 @@ TEST_F(LookupDialog, SingleStyleBrowsesOnly)
     EXPECT_EQ(result.toInt(), items::alcatraSuina);
 }
 
-TEST_F(LookupDialog, PreviousWordIsSelectedAtTheNextLookup)
+TEST_P(LookupDialog, PreviousWordIsSelectedAtTheNextLookup)
 {
     open([](QDialog &d) {
         child<QLineEdit>(d, "Word_Search")->setText(u"picanha"_s);
@@ -279,14 +281,13 @@ TEST_F(LookupDialog, PreviousWordIsSelectedAtTheNextLookup)
     });
 }
 
-TEST_F(LookupDialog, FailedSearchLeavesTheDialogOpen)
+TEST_P(LookupDialog, FailedSearchLeavesTheDialogOpen)
 {
-    LookupDatabase &database = LookupDatabase::shared();
     open(
         [&](QDialog &d) {
-            database.exec(u"ALTER TABLE norda__item_teste RENAME TO norda__item_fora"_s);
+            database().hideItems(true);
             typeSearch(d, {u"alcatra"_s, u"Contendo"_s, "RadioMaiuscula"});
-            database.exec(u"ALTER TABLE norda__item_fora RENAME TO norda__item_teste"_s);
+            database().hideItems(false);
             EXPECT_TRUE(d.isVisible());
             EXPECT_EQ(grid(d)->model()->rowCount(), 0);
             EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -300,14 +301,14 @@ TEST_F(LookupDialog, FailedSearchLeavesTheDialogOpen)
         pgWordSearch, itemsSql + u" WHERE codigo < 100"_s);
 }
 
-TEST_F(LookupDialog, FailedFirstOpeningPropagates)
+TEST_P(LookupDialog, FailedFirstOpeningPropagates)
 {
     EXPECT_THROW(dialog->Open(u"SELECT nada FROM norda.nao_existe"_s, 1, 1, 3, pgWordSearch, {}),
                  std::exception);
     EXPECT_FALSE(dialog->isVisible());
 }
 
-TEST_F(LookupDialog, LargeResultsFetchAsTheGridScrolls)
+TEST_P(LookupDialog, LargeResultsFetchAsTheGridScrolls)
 {
     open([](QDialog &d) {
         QAbstractItemModel *m = grid(d)->model();
@@ -319,5 +320,7 @@ TEST_F(LookupDialog, LargeResultsFetchAsTheGridScrolls)
         EXPECT_GT(m->rowCount(), firstBatch);
     });
 }
+
+INSTANTIATE_LOOKUP_ON_BOTH_BACKENDS(LookupDialog);
 
 } // namespace

@@ -52,11 +52,13 @@ void tick(QDialog &d, int row)
     press(g, Qt::Key_Space);
 }
 
-class ReportLookup : public ::testing::Test {
+class ReportLookup : public OnLookupDatabase {
 protected:
     void SetUp() override
     {
-        LookupDatabase::shared();
+        OnLookupDatabase::SetUp();
+        if (IsSkipped())
+            return;
         dialog = std::make_unique<TF_PesquisaGlobal5Report>();
         ui::Application::instance().setExceptionHook(
             [this](QObject *, const std::exception &e) { errors << ui::exceptionMessage(e); });
@@ -75,7 +77,7 @@ protected:
     QStringList errors;
 };
 
-TEST_F(ReportLookup, OneRowIsTheAnswerAtOnce)
+TEST_P(ReportLookup, OneRowIsTheAnswerAtOnce)
 {
     struct Case {
         const char *what;
@@ -102,7 +104,7 @@ TEST_F(ReportLookup, OneRowIsTheAnswerAtOnce)
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_F(ReportLookup, SelectionModeReturnsTheTickedRows)
+TEST_P(ReportLookup, SelectionModeReturnsTheTickedRows)
 {
     using Act = std::function<void(QDialog &)>;
     auto ok = [](QDialog &d) { QTest::mouseClick(child<QWidget>(d, "B_OK"), Qt::LeftButton); };
@@ -153,7 +155,7 @@ TEST_F(ReportLookup, SelectionModeReturnsTheTickedRows)
     }
 }
 
-TEST_F(ReportLookup, ValueOfTheCurrentRowWithoutSelectionMode)
+TEST_P(ReportLookup, ValueOfTheCurrentRowWithoutSelectionMode)
 {
     const auto result = open(plainSql, false, [](QDialog &d) {
         EXPECT_FALSE(child<QWidget>(d, "pnlMultiplasSelecao")->isVisible());
@@ -174,7 +176,7 @@ TEST_F(ReportLookup, ValueOfTheCurrentRowWithoutSelectionMode)
     EXPECT_EQ(dialog->parametrosPesquisa.nomeCampoAtivo, QString()) << "reset on cancel";
 }
 
-TEST_F(ReportLookup, ActiveFilter)
+TEST_P(ReportLookup, ActiveFilter)
 {
     for (const QString &sql : {activeSql, u"SELECT * FROM norda.itens_ativos_e_inativos"_s}) {
         SCOPED_TRACE(sql.toStdString());
@@ -207,7 +209,7 @@ TEST_F(ReportLookup, ActiveFilter)
     });
 }
 
-TEST_F(ReportLookup, PaintsSelectedAndInactiveRows)
+TEST_P(ReportLookup, PaintsSelectedAndInactiveRows)
 {
     open(activeSql, false, [](QDialog &d) {
         QTest::mouseClick(child<QCheckBox>(d, "chkInativos"), Qt::LeftButton);
@@ -235,7 +237,7 @@ TEST_F(ReportLookup, PaintsSelectedAndInactiveRows)
     });
 }
 
-TEST_F(ReportLookup, MoreThanThreeColumnsFitTheirContent)
+TEST_P(ReportLookup, MoreThanThreeColumnsFitTheirContent)
 {
     struct Case {
         QString sql;
@@ -273,7 +275,7 @@ TEST_F(ReportLookup, MoreThanThreeColumnsFitTheirContent)
     }
 }
 
-TEST_F(ReportLookup, FailureInsideOpenShowsNothing)
+TEST_P(ReportLookup, FailureInsideOpenShowsNothing)
 {
     bool shown = false;
     const auto result = open(u"SELECT nada FROM norda.nao_existe"_s, false,
@@ -283,5 +285,7 @@ TEST_F(ReportLookup, FailureInsideOpenShowsNothing)
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(dialog->parametrosPesquisa.Sql, QString());
 }
+
+INSTANTIATE_LOOKUP_ON_BOTH_BACKENDS(ReportLookup);
 
 } // namespace

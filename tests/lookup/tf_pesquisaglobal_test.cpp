@@ -37,11 +37,13 @@ void clickTitle(QDialog &d, int column)
                       QPoint(header->sectionViewportPosition(column) + 5, 5));
 }
 
-class EarlierLookups : public ::testing::Test {
+class EarlierLookups : public OnLookupDatabase {
 protected:
     void SetUp() override
     {
-        LookupDatabase::shared();
+        OnLookupDatabase::SetUp();
+        if (IsSkipped())
+            return;
         ui::Application::instance().setExceptionHook(
             [this](QObject *, const std::exception &e) { errors << ui::exceptionMessage(e); });
     }
@@ -49,7 +51,7 @@ protected:
     QStringList errors;
 };
 
-TEST_F(EarlierLookups, SecondGenerationSearchesWithoutTheShortcuts)
+TEST_P(EarlierLookups, SecondGenerationSearchesWithoutTheShortcuts)
 {
     TF_PesquisaGlobal2 dialog;
     const QString sql = u"SELECT ROWID, codigo AS \"Código\", nome AS \"Nome\"\n"
@@ -85,7 +87,7 @@ TEST_F(EarlierLookups, SecondGenerationSearchesWithoutTheShortcuts)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
-TEST_F(EarlierLookups, OldestDialogSortsAscendingDescendingAscending)
+TEST_P(EarlierLookups, OldestDialogSortsAscendingDescendingAscending)
 {
     TF_PesquisaGlobal dialog;
     dialog.Query().setSql(u"SELECT codigo AS \"Código\", nome AS \"Nome\", ativo AS \"Ativo\"\n"
@@ -124,7 +126,7 @@ TEST_F(EarlierLookups, OldestDialogSortsAscendingDescendingAscending)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
-TEST_F(EarlierLookups, OldestDialogRewriteEdges)
+TEST_P(EarlierLookups, OldestDialogRewriteEdges)
 {
     struct Case {
         const char *what;
@@ -168,5 +170,7 @@ TEST_F(EarlierLookups, OldestDialogRewriteEdges)
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
+
+INSTANTIATE_LOOKUP_ON_BOTH_BACKENDS(EarlierLookups);
 
 } // namespace

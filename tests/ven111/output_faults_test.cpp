@@ -2,8 +2,7 @@
 // output named as the database, a broken database. The previous file under
 // the final name always stays whole, and the tool says what went wrong.
 // Also: CSV text cells that a spreadsheet would run as formulas.
-#include "batch_tool.h"
-#include "commission_fixture.h"
+#include "commission_suite.h"
 #include "testsupport/faults.h"
 
 #include <QCryptographicHash>
@@ -23,31 +22,13 @@ namespace {
 
 const QByteArray previous = "the previous file, still whole\n";
 
-class Ven111OutputFaults : public ::testing::Test {
+class Ven111OutputFaults : public ven111test::CommissionSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        database = new testsupport::HostDatabase(testsupport::HostDatabase::Options{.demoData = false, .user = u"ANA"_s});
-        ven111test::fillCommissions(*database);
-    }
-    static void TearDownTestSuite()
-    {
-        delete database;
-        database = nullptr;
-    }
-
-    static QStringList reportArguments(const QString &db)
-    {
-        return {u"--db"_s, db, u"--user"_s, u"ana"_s, u"--empresa"_s, u"1"_s,
-                u"--de"_s, u"01/03/2024"_s, u"--ate"_s, u"31/03/2024"_s};
-    }
     QString path(const QString &name) const { return m_dir.filePath(name); }
     QStringList entries() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }
 
-    static testsupport::HostDatabase *database;
     QTemporaryDir m_dir;
 };
-testsupport::HostDatabase *Ven111OutputFaults::database = nullptr;
 
 QByteArray digest(const QString &file)
 {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -47,12 +48,17 @@ std::vector<ReportRow> reportRows(db::Query &q)
     return rows;
 }
 
-class Ven111Queries : public ::testing::Test {
+// On both backends, with the same expectations.
+class Ven111Queries : public ::testing::TestWithParam<testsupport::Backend> {
 protected:
     void SetUp() override
     {
-        ven111test::fillCommissions(hdb);
-        hdb.database();
+        if (GetParam() == testsupport::Backend::Postgres && testsupport::postgresServer().isEmpty())
+            GTEST_SKIP() << "no PostgreSQL server in this run (run the test through ctest)";
+        hdb = std::make_unique<testsupport::HostDatabase>(
+            testsupport::HostDatabase::Options{.demoData = false, .user = u"ANA"_s, .backend = GetParam()});
+        ven111test::fillCommissions(*hdb);
+        hdb->database();
     }
 
     Filters filters(qint64 agent = 0, const QString &teams = {}, QDate to = ven111test::periodEnd(),
@@ -61,13 +67,13 @@ protected:
         return Filters{company, agent, from, to, teams};
     }
 
-    testsupport::HostDatabase hdb{testsupport::HostDatabase::Options{.demoData = false, .user = u"ANA"_s}};
+    std::unique_ptr<testsupport::HostDatabase> hdb;
     CommissionQueries queries;
 };
 
 } // namespace
 
-TEST_F(Ven111Queries, ReportRowsFollowTheFilters)
+TEST_P(Ven111Queries, ReportRowsFollowTheFilters)
 {
     const ReportRow a1r2{u"10"_s, 1, 2.0, 1, 10, 1700, 1000, 20, 2};   // billed: every movement of the order
     const ReportRow a1r3{u"10"_s, 1, 3.0, 1, 5, 1700, 500, 15, 2};
@@ -114,7 +120,7 @@ TEST_F(Ven111Queries, ReportRowsFollowTheFilters)
     }
 }
 
-TEST_F(Ven111Queries, NoRowsIsRefusedWithTheWindowsMessage)
+TEST_P(Ven111Queries, NoRowsIsRefusedWithTheWindowsMessage)
 {
     try {
         queries.open(filters(0, {}, QDate(2023, 1, 31), QDate(2023, 1, 1)));
@@ -124,10 +130,10 @@ TEST_F(Ven111Queries, NoRowsIsRefusedWithTheWindowsMessage)
     }
 }
 
-TEST_F(Ven111Queries, TeamSwitchOffIgnoresAStaleKeyList)
+TEST_P(Ven111Queries, TeamSwitchOffIgnoresAStaleKeyList)
 {
     queries.open(filters());
-    EXPECT_EQ(hdb.scalar(u"select count(*) from norda__clausula_in where chave = 10"_s).toInt(), 0);
+    EXPECT_EQ(hdb->column(u"select count(*) from norda.clausula_in where chave = 10"_s), QStringList{u"0"_s});
     InserirClausulaIn(CommissionQueries::teamListKey, u"20"_s);   // left by someone else
     db::Query &rows = queries.Q_Relatorio();
     rows.close();
@@ -136,7 +142,7 @@ TEST_F(Ven111Queries, TeamSwitchOffIgnoresAStaleKeyList)
     EXPECT_EQ(rows.paramByName(u"filtrar_equipe"_s).asInteger(), 0);
 }
 
-TEST_F(Ven111Queries, SummaryPerPriceTableByReceivedValue)
+TEST_P(Ven111Queries, SummaryPerPriceTableByReceivedValue)
 {
     queries.open(filters());
     db::Query &summary = queries.QResumo();
@@ -167,7 +173,7 @@ TEST_F(Ven111Queries, SummaryPerPriceTableByReceivedValue)
     }
 }
 
-TEST_F(Ven111Queries, CompanyListShowsAllowedCompaniesWithSalesParameters)
+TEST_P(Ven111Queries, CompanyListShowsAllowedCompaniesWithSalesParameters)
 {
     queries.openCompanies();
     QList<std::pair<qint64, QString>> listed;
@@ -184,7 +190,7 @@ TEST_F(Ven111Queries, CompanyListShowsAllowedCompaniesWithSalesParameters)
     EXPECT_EQ(queries.currentCompany(), 1);
 }
 
-TEST_F(Ven111Queries, AgentCheckNeedsAnOrderOfTheCompany)
+TEST_P(Ven111Queries, AgentCheckNeedsAnOrderOfTheCompany)
 {
     struct Case { qint64 agent, company; std::optional<QString> name; };
     const Case cases[] = {
@@ -198,7 +204,7 @@ TEST_F(Ven111Queries, AgentCheckNeedsAnOrderOfTheCompany)
         EXPECT_EQ(queries.agentName(c.agent, c.company), c.name) << c.agent << " in " << c.company;
 }
 
-TEST_F(Ven111Queries, LookupsListWhatTheUserMaySee)
+TEST_P(Ven111Queries, LookupsListWhatTheUserMaySee)
 {
     auto column = [](const QString &sql, const QString &name) {
         db::Query q;
@@ -216,3 +222,9 @@ TEST_F(Ven111Queries, LookupsListWhatTheUserMaySee)
     queries.writeTeamList(u"20"_s);
     EXPECT_EQ(column(CommissionQueries::agentLookupSql(true), u"Nome Fantasia"_s), QStringList{u"Beatriz Souza"_s});
 }
+
+INSTANTIATE_TEST_SUITE_P(BothBackends, Ven111Queries,
+                         ::testing::Values(testsupport::Backend::Sqlite, testsupport::Backend::Postgres),
+                         [](const ::testing::TestParamInfo<testsupport::Backend> &info) {
+                             return std::string(testsupport::backendName(info.param));
+                         });

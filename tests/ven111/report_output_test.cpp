@@ -1,7 +1,6 @@
 // The report as the batch tool writes it, read back: the PDF's texts and
 // positions, the rows as CSV, on the hand-worked dataset.
-#include "batch_tool.h"
-#include "commission_fixture.h"
+#include "commission_suite.h"
 #include "pdftext.h"
 
 #include <QJsonArray>
@@ -15,27 +14,8 @@ namespace {
 
 constexpr double margin = 6.35;   // mm
 
-class Ven111ReportOutput : public ::testing::Test {
+class Ven111ReportOutput : public ven111test::CommissionSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        database = new testsupport::HostDatabase(testsupport::HostDatabase::Options{.demoData = false, .user = u"ANA"_s});
-        ven111test::fillCommissions(*database);
-    }
-    static void TearDownTestSuite()
-    {
-        delete database;
-        database = nullptr;
-    }
-
-    // Runs the tool for company 1 and March 2024 with extra arguments.
-    ven111test::ToolRun run(const QStringList &extra)
-    {
-        return ven111test::runBatchTool(QStringList{u"--db"_s, database->path(), u"--user"_s, u"ana"_s,
-                                                    u"--empresa"_s, u"1"_s, u"--de"_s, u"01/03/2024"_s,
-                                                    u"--ate"_s, u"31/03/2024"_s} + extra);
-    }
-
     static QStringList lineTexts(const PdfText &pdf)
     {
         QStringList texts;
@@ -43,10 +23,7 @@ protected:
             texts.append(line.text);
         return texts;
     }
-
-    static testsupport::HostDatabase *database;
 };
-testsupport::HostDatabase *Ven111ReportOutput::database = nullptr;
 
 QString fileText(const QString &path)
 {

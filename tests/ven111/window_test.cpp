@@ -70,13 +70,18 @@ QStringList runWithModals(const std::function<void()> &action,
     return seen;
 }
 
-class Ven111Window : public ::testing::Test, private TestApplication {
+// On both backends: the window does not know which one runs.
+class Ven111Window : public ::testing::TestWithParam<testsupport::Backend>, private TestApplication {
 protected:
     void SetUp() override
     {
-        ven111test::fillCommissions(hdb);
-        hdb.database();
-        hdb.connection().execute(u"BEGIN NORDA.PKG_NORDA.SET_EMPRESA(1); END;"_s);
+        if (GetParam() == testsupport::Backend::Postgres && testsupport::postgresServer().isEmpty())
+            GTEST_SKIP() << "no PostgreSQL server in this run (run the test through ctest)";
+        hdb = std::make_unique<testsupport::HostDatabase>(
+            testsupport::HostDatabase::Options{.demoData = false, .user = u"ANA"_s, .backend = GetParam()});
+        ven111test::fillCommissions(*hdb);
+        hdb->database();
+        hdb->connection().execute(u"BEGIN NORDA.PKG_NORDA.SET_EMPRESA(1); END;"_s);
         F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
         window = std::make_unique<TF_RComissoesFaturamentoLiquidacao>();
         window->show();
@@ -116,13 +121,13 @@ protected:
         return seen;
     }
 
-    testsupport::HostDatabase hdb{testsupport::HostDatabase::Options{.demoData = false, .user = u"ANA"_s}};
+    std::unique_ptr<testsupport::HostDatabase> hdb;
     std::unique_ptr<TF_RComissoesFaturamentoLiquidacao> window;
 };
 
 } // namespace
 
-TEST_F(Ven111Window, ShowsTheCompaniesAndTodaysServerDate)
+TEST_P(Ven111Window, ShowsTheCompaniesAndTodaysServerDate)
 {
     EXPECT_EQ(window->windowTitle(), u"VEN111 - Relatório Análise Comissões Faturamento x Liquidação"_s);
     ASSERT_EQ(window->cmbEmpresa->count(), 2);
@@ -138,7 +143,7 @@ TEST_F(Ven111Window, ShowsTheCompaniesAndTodaysServerDate)
     EXPECT_EQ(window->edtDataFatFim->mapTo(window.get(), QPoint()), QPoint(252, 170));
 }
 
-TEST_F(Ven111Window, ShowReportChecksInOrder)
+TEST_P(Ven111Window, ShowReportChecksInOrder)
 {
     struct Case {
         QDate from, to;
@@ -164,7 +169,7 @@ TEST_F(Ven111Window, ShowReportChecksInOrder)
     EXPECT_EQ(window->relatorio().ppRelatorio().element(u"ppEquipes"_s).text(), u"< Todas >"_s);
 }
 
-TEST_F(Ven111Window, TeamBoxLinesBecomeTheKeyListAndHeader)
+TEST_P(Ven111Window, TeamBoxLinesBecomeTheKeyListAndHeader)
 {
     setPeriod(ven111test::periodStart(), ven111test::periodEnd());
     window->mmEquipe->setFocus();
@@ -174,7 +179,7 @@ TEST_F(Ven111Window, TeamBoxLinesBecomeTheKeyListAndHeader)
     EXPECT_EQ(clickPreview(), QStringList{u"preview"_s});
     EXPECT_EQ(window->equipesCabecalho(), u"10, 20"_s);
     EXPECT_EQ(window->relatorio().ppRelatorio().element(u"ppEquipes"_s).text(), u"10, 20"_s);
-    EXPECT_EQ(hdb.scalar(u"select count(*) from norda__clausula_in where chave = 10"_s).toInt(), 2);
+    EXPECT_EQ(hdb->column(u"select count(*) from norda.clausula_in where chave = 10"_s), QStringList{u"2"_s});
     EXPECT_EQ(window->relatorio().queries().Q_Relatorio().paramByName(u"filtrar_equipe"_s).asInteger(), 1);
 
     window->mmEquipe->setFocus();
@@ -183,7 +188,7 @@ TEST_F(Ven111Window, TeamBoxLinesBecomeTheKeyListAndHeader)
     EXPECT_EQ(window->lnlEquipeVenda->text(), u"<Todas>"_s);
 }
 
-TEST_F(Ven111Window, AgentCheckOnLeavingTheField)
+TEST_P(Ven111Window, AgentCheckOnLeavingTheField)
 {
     struct Case {
         QString typed;
@@ -205,7 +210,7 @@ TEST_F(Ven111Window, AgentCheckOnLeavingTheField)
     }
 }
 
-TEST_F(Ven111Window, AgentChosenInTheLookupIsCheckedAtOnce)
+TEST_P(Ven111Window, AgentChosenInTheLookupIsCheckedAtOnce)
 {
     window->edtRep->setFocus();
     const QStringList seen = runWithModals([&] { QTest::keyClick(window->edtRep, Qt::Key_F3); }, [](QWidget *dialog) {
@@ -217,7 +222,7 @@ TEST_F(Ven111Window, AgentChosenInTheLookupIsCheckedAtOnce)
     EXPECT_EQ(window->lblRep->text(), window->relatorio().queries().agentName(agent, 1).value_or(u"?"_s));
 }
 
-TEST_F(Ven111Window, TeamChosenInTheLookupIsAppended)
+TEST_P(Ven111Window, TeamChosenInTheLookupIsAppended)
 {
     window->mmEquipe->setPlainText(u"10"_s);
     window->mmEquipe->setFocus();
@@ -231,7 +236,7 @@ TEST_F(Ven111Window, TeamChosenInTheLookupIsAppended)
     EXPECT_TRUE(lines.last() == u"10"_s || lines.last() == u"20"_s) << lines.last().toStdString();
 }
 
-TEST_F(Ven111Window, PrintButtonPrintsWithoutPreview)
+TEST_P(Ven111Window, PrintButtonPrintsWithoutPreview)
 {
     setPeriod(ven111test::periodStart(), ven111test::periodEnd());
     QTemporaryDir dir;
@@ -246,7 +251,7 @@ TEST_F(Ven111Window, PrintButtonPrintsWithoutPreview)
     EXPECT_TRUE(printed.read(4) == "%PDF");
 }
 
-TEST_F(Ven111Window, SecondClickWhilePreviewingIsRefused)
+TEST_P(Ven111Window, SecondClickWhilePreviewingIsRefused)
 {
     setPeriod(ven111test::periodStart(), ven111test::periodEnd());
     const QStringList seen = clickPreview([&](QWidget *modal) {
@@ -261,7 +266,7 @@ TEST_F(Ven111Window, SecondClickWhilePreviewingIsRefused)
 
 // Restoring a minimised window is not a new showing: the filters stay as the
 // user left them. Hiding and showing again is one, and proposes today again.
-TEST_F(Ven111Window, RestoringAMinimisedWindowKeepsTheFilters)
+TEST_P(Ven111Window, RestoringAMinimisedWindowKeepsTheFilters)
 {
     const QDate from(2025, 12, 1), to(2026, 2, 27);
     setPeriod(from, to);
@@ -284,9 +289,11 @@ TEST_F(Ven111Window, RestoringAMinimisedWindowKeepsTheFilters)
 // A show handler that fails (here the company list cannot be read) keeps the
 // window from appearing half-prepared: exec() passes the failure on, a plain
 // show() reports it and leaves the window hidden.
-TEST_F(Ven111Window, FailingShowHandlerKeepsTheWindowHidden)
+TEST_P(Ven111Window, FailingShowHandlerKeepsTheWindowHidden)
 {
-    hdb.connection().execute(u"ALTER TABLE norda_fis__empresa RENAME TO empresa_fora"_s);
+    const bool server = GetParam() == testsupport::Backend::Postgres;
+    hdb->executeAsOwner(server ? u"ALTER TABLE norda_fis.empresa RENAME TO empresa_fora"_s
+                               : u"ALTER TABLE norda_fis__empresa RENAME TO empresa_fora"_s);
     TF_RComissoesFaturamentoLiquidacao other;
     QStringList seen = runWithModals([&] { EXPECT_ANY_THROW(other.exec()); });
     EXPECT_EQ(seen, QStringList());
@@ -297,7 +304,8 @@ TEST_F(Ven111Window, FailingShowHandlerKeepsTheWindowHidden)
     EXPECT_TRUE(seen.first().contains(u"ORA-00942"_s)) << seen.first().toStdString();
     EXPECT_FALSE(other.isVisible());
 
-    hdb.connection().execute(u"ALTER TABLE empresa_fora RENAME TO norda_fis__empresa"_s);
+    hdb->executeAsOwner(server ? u"ALTER TABLE norda_fis.empresa_fora RENAME TO empresa"_s
+                               : u"ALTER TABLE empresa_fora RENAME TO norda_fis__empresa"_s);
     other.show();
     EXPECT_TRUE(other.isVisible());
     EXPECT_EQ(other.cmbEmpresa->count(), 2);
@@ -305,7 +313,7 @@ TEST_F(Ven111Window, FailingShowHandlerKeepsTheWindowHidden)
 
 // The agent and team lookups fit each column to its title and its values,
 // and the last column takes the rest of the grid: no name is cut short.
-TEST_F(Ven111Window, LookupColumnsFitTheirContents)
+TEST_P(Ven111Window, LookupColumnsFitTheirContents)
 {
     for (QWidget *field : std::initializer_list<QWidget *>{window->edtRep, window->mmEquipe}) {
         field->setFocus();
@@ -337,7 +345,7 @@ TEST_F(Ven111Window, LookupColumnsFitTheirContents)
 // A date that does not exist is refused when the field is left, with a
 // message and the focus back, also when the click on "Visualiza" takes the
 // focus away: the report then does not start, and no "missing date" follows.
-TEST_F(Ven111Window, ImpossibleDateIsRefusedWhenTheFieldIsLeft)
+TEST_P(Ven111Window, ImpossibleDateIsRefusedWhenTheFieldIsLeft)
 {
     setPeriod(ven111test::periodStart(), ven111test::periodEnd());
     const QString refused = u"Data inválida: 31/02/2026"_s;
@@ -363,7 +371,7 @@ TEST_F(Ven111Window, ImpossibleDateIsRefusedWhenTheFieldIsLeft)
 
 // The date fields drop down a calendar (its button, F4 or Alt+Down) whose
 // chosen day, "Hoje" or "Limpar" fill the field.
-TEST_F(Ven111Window, DateFieldsDropDownACalendar)
+TEST_P(Ven111Window, DateFieldsDropDownACalendar)
 {
     ui::DateEdit *to = window->edtDataFatFim;
     to->setDate(QDate(2026, 2, 10));
@@ -389,3 +397,36 @@ TEST_F(Ven111Window, DateFieldsDropDownACalendar)
     EXPECT_TRUE(to->isBlank());
     EXPECT_FALSE(to->date().isValid());
 }
+
+// The server ends the window's session (a restart, a cut network): the report
+// fails with the end-of-communication error, the next try with "not
+// connected", and the window stays open, answering and ready for another try.
+TEST_P(Ven111Window, LostServerConnectionIsReportedAndTheWindowStaysUsable)
+{
+    if (GetParam() != testsupport::Backend::Postgres)
+        GTEST_SKIP() << "an embedded database file has no connection to lose";
+    setPeriod(ven111test::periodStart(), ven111test::periodEnd());
+    hdb->executeAsOwner(u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                        " WHERE datname = current_database() AND pid <> pg_backend_pid()"_s);
+
+    QStringList seen = clickPreview();
+    ASSERT_EQ(seen.size(), 1) << seen.join(u" | "_s).toStdString();
+    EXPECT_TRUE(seen.first().contains(u"ORA-03113"_s)) << seen.first().toStdString();
+    seen = clickPreview();
+    ASSERT_EQ(seen.size(), 1) << seen.join(u" | "_s).toStdString();
+    EXPECT_TRUE(seen.first().contains(u"ORA-03114"_s)) << seen.first().toStdString();
+
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->BotaoClicado());
+    EXPECT_TRUE(window->B_Visualiza->isEnabled());
+    window->cmbEmpresa->setCurrentIndex(1);
+    EXPECT_EQ(window->cmbEmpresa->currentText(), u"(###) Filial Cento e Um"_s);
+    setPeriod(QDate(2025, 1, 1), QDate(2025, 1, 31));
+    EXPECT_EQ(window->edtDataFatIni->text(), u"01/01/2025"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBackends, Ven111Window,
+                         ::testing::Values(testsupport::Backend::Sqlite, testsupport::Backend::Postgres),
+                         [](const ::testing::TestParamInfo<testsupport::Backend> &info) {
+                             return std::string(testsupport::backendName(info.param));
+                         });

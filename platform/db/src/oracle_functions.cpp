@@ -287,6 +287,29 @@ void trunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_double(ctx, std::trunc(scaled) / scale);
 }
 
+// MOD(a, b): the sign of a (a - b * trunc(a / b)); MOD(a, 0) is a.
+void mod(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const Number a = *numberOf(argv[0]);
+    const Number b = *numberOf(argv[1]);
+    if (std::holds_alternative<qint64>(a) && std::holds_alternative<qint64>(b)) {
+        const qint64 divisor = std::get<qint64>(b);
+        // -1 divides everything (and INT64_MIN % -1 would trap)
+        sqlite3_result_int64(ctx, divisor == 0 ? std::get<qint64>(a) : divisor == -1 ? 0 : std::get<qint64>(a) % divisor);
+        return;
+    }
+    const double divisor = asDouble(b);
+    if (divisor == 0) {
+        resultNumber(ctx, a);
+        return;
+    }
+    sqlite3_result_double(ctx, std::fmod(asDouble(a), divisor));
+}
+
 void substr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (isNull(argv[0]) || isNull(argv[1]) || (argc > 2 && isNull(argv[2]))) {
@@ -522,6 +545,7 @@ int registerFunctions(sqlite3 *db, const QString *userName)
         {"to_date", 2, guarded<toDate>, true},
         {"trunc", 1, guarded<trunc>, true},
         {"trunc", 2, guarded<trunc>, true},
+        {"mod", 2, guarded<mod>, true},
         {"substr", 2, guarded<substr>, true},
         {"substr", 3, guarded<substr>, true},
         {"instr", 2, guarded<instr>, true},

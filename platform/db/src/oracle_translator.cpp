@@ -64,7 +64,8 @@ bool isOraFunction(const QString &word)
 {
     static const QSet<QString> functions{u"to_char"_s, u"to_number"_s, u"to_date"_s, u"trunc"_s, u"substr"_s,
                                          u"instr"_s, u"length"_s, u"trim"_s, u"ltrim"_s, u"rtrim"_s,
-                                         u"add_months"_s, u"last_day"_s};
+                                         u"add_months"_s, u"last_day"_s, u"lpad"_s, u"rpad"_s, u"replace"_s,
+                                         u"greatest"_s, u"least"_s, u"mod"_s};
     return functions.contains(word.toLower());
 }
 
@@ -136,6 +137,20 @@ private:
         }
         if (!parens.empty())
             unsupported(u"unbalanced parenthesis"_s, m_sql);
+    }
+
+    // NUMBER or VARCHAR2 as the type of a CAST (not an alias of that name).
+    bool isCastType(int p)
+    {
+        if (!(isWord(p, u"number") || isWord(p, u"varchar2") || isWord(p, u"nvarchar2")))
+            return false;
+        for (int i = p - 1; i >= 0; --i) {
+            if (isOp(i, u")") && m_match[i] >= 0)
+                i = m_match[i];
+            else if (isOp(i, u"("))
+                return isWord(i - 1, u"cast");
+        }
+        return false;
     }
 
     bool isNameLike(int p)
@@ -321,6 +336,10 @@ private:
                 t.text = t.original.toLower();
             } else if (t.kind == TokenKind::String && t.original == u"''") {
                 t.text = u"NULL"_s;   // Oracle has no empty string
+            } else if (postgres() && afterDot && t.isWord(u"rowid") && !isOp(p + 1, u"(")) {
+                t.text = u"ctid::text"_s;   // alias.ROWID
+                if (isOp(p + 1, u",") || isWord(p + 1, u"from"))
+                    t.after += u" \"ROWID\""_s;
             } else if (t.kind != TokenKind::Ident || afterDot) {
                 continue;
             } else if (isKnownSchema(t.original) && isOp(p + 1, u".") && isNameLike(p + 2)) {
@@ -352,6 +371,14 @@ private:
             } else if (postgres() && t.isWord(u"dual") && !isOp(p + 1, u".")) {
                 t.text = isNameLike(p + 1) ? u"(SELECT 'X'::varchar AS dummy)"_s
                                            : u"(SELECT 'X'::varchar AS dummy) dual"_s;
+            } else if (postgres() && t.isWord(u"rowid") && !isOp(p + 1, u"(") && !isOp(p + 1, u".")) {
+                // A row's address: PostgreSQL's ctid as text, named ROWID in a select list.
+                t.text = u"ctid::text"_s;
+                if (isOp(p + 1, u",") || isWord(p + 1, u"from"))
+                    t.after += u" \"ROWID\""_s;
+            } else if (postgres() && isWord(p - 1, u"as") && isCastType(p)) {
+                // Oracle's type names in CAST(x AS type)
+                t.text = t.isWord(u"number") ? u"numeric"_s : u"varchar"_s;
             } else if (postgres() && isOp(p + 1, u"(") && t.isWord(u"nvl")) {
                 t.text = u"coalesce"_s;
             } else if (postgres() && isOp(p + 1, u"(") && isOraFunction(t.original)) {
@@ -379,6 +406,7 @@ private:
             int last = p;
             int operands = 1;
             int nestings = 0;
+            std::vector<std::pair<int, int>> ranges{{first, p - 1}};
             for (;;) {
                 done[q] = true;
                 // SQLite and PostgreSQL cap a function's arguments: a long
@@ -391,10 +419,17 @@ private:
                     at(q).text = u","_s;
                 }
                 last = operandEnd(q + 1);
+                ranges.emplace_back(q + 1, last);
                 if (!isOp(last + 1, u"||"))
                     break;
                 q = last + 1;
             }
+            // PostgreSQL writes numbers as 0.50, Oracle as .5: each operand
+            // converts as Oracle's would (ora.cat, one per operand type).
+            if (postgres())
+                for (const auto &[from, to] : ranges)
+                    if (from != to || at(from).kind != TokenKind::String)   // a text literal is text
+                        wrap(from, to, u"ora.cat"_s);
             // concat() reads NULL as ''; Oracle's result is NULL only when empty.
             const QString function = postgres() ? u"concat("_s : u"ora_concat("_s;
             at(first).before.prepend((postgres() ? u"nullif("_s : QString()) + function.repeated(nestings + 1));

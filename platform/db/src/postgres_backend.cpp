@@ -1,10 +1,12 @@
 #include "postgres_backend.h"
 #include "db/error.h"
+#include "db/lock_wait.h"
 #include "db/server.h"
 #include "postgres_errors.h"
 #include "sqlite_errors.h"
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <cmath>
 #include <deque>
@@ -21,7 +23,7 @@ namespace {
 // Type OIDs of PostgreSQL's built-in types.
 enum TypeOid : Oid {
     kUnknown = 0, kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kFloat4 = 700,
-    kFloat8 = 701, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700,
+    kFloat8 = 701, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184, kInterval = 1186, kNumeric = 1700,
 };
 constexpr qsizetype kMaxPrepared = 256;
 
@@ -39,6 +41,7 @@ FieldType fieldType(Oid type)
     case kFloat4:
     case kFloat8:
     case kNumeric:
+    case kInterval:   // DATE - DATE: days, as Oracle's NUMBER
         return FieldType::Float;
     case kDate:
     case kTimestamp:
@@ -80,6 +83,18 @@ QDateTime timestampValue(const char *text, int length)
     return QDateTime(day, QTime(digits(text + 11, 2), digits(text + 14, 2), digits(text + 17, 2), ms));
 }
 
+// "29 days", "-1 days +02:00:00", "12:00:00" (IntervalStyle postgres; a
+// difference of two timestamps has no months) as a number of days.
+QVariant intervalDays(const QString &text)
+{
+    static const QRegularExpression form(u"^(?:(-?\\d+) days? ?)?(?:([+-]?)(\\d+):(\\d+):(\\d+(?:\\.\\d+)?))?$"_s);
+    const auto m = form.match(text.trimmed());
+    if (!m.hasMatch())
+        return {};   // months or years: no number of days
+    const double seconds = m.captured(3).toDouble() * 3600 + m.captured(4).toDouble() * 60 + m.captured(5).toDouble();
+    return decimalNumber(m.captured(1).toDouble() + (m.captured(2) == u"-" ? -seconds : seconds) / 86400);
+}
+
 QVariant value(const PGresult *r, int row, int column, const Column &info, Oid type)
 {
     if (PQgetisnull(r, row, column))
@@ -92,6 +107,8 @@ QVariant value(const PGresult *r, int row, int column, const Column &info, Oid t
             return qint64(text[0] == 't' ? 1 : 0);
         return QByteArray::fromRawData(text, length).toLongLong();
     case FieldType::Float:
+        if (type == kInterval)
+            return intervalDays(QString::fromUtf8(text, length));
         return decimalNumber(QByteArray::fromRawData(text, length).toDouble());
     case FieldType::DateTime:
         return timestampValue(text, length);
@@ -256,9 +273,11 @@ PostgresBackend::PostgresBackend(const QString &connectString, const QString &us
     // default 4 the planner joins the commission report's movements in a
     // nested loop over every billed order and takes minutes at 5,000,000
     // movements); dates in one text form; SYSDATE in the client's time
-    // zone, as on the embedded backend.
+    // zone, as on the embedded backend. The layer's Oracle operators
+    // (DATE + n) are found through the path, after everything else.
     exec("SET jit = off; SET max_parallel_workers_per_gather = 0; SET random_page_cost = 1.1;"
-         " SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 1");
+         " SET DateStyle = 'ISO, YMD'; SET IntervalStyle = 'postgres'; SET extra_float_digits = 1;"
+         " SET search_path = \"$user\", public, ora");
     const QByteArray zone = QTimeZone::systemTimeZoneId();
     if (!zone.isEmpty()) {
         const char *param[] = {zone.constData()};
@@ -313,6 +332,19 @@ void PostgresBackend::finishStream()
         throw notConnected();
     if (m_streaming)
         m_streaming->drain();
+    applyLockTimeout();
+}
+
+// A row another session holds is waited for as long as the layer's lock
+// timeout, then the statement fails with ORA-00054 (SQLSTATE 55P03), as on
+// the embedded backend; the server alone would wait for ever.
+void PostgresBackend::applyLockTimeout()
+{
+    const int timeout = lockTimeout();
+    if (timeout == m_lockTimeout)
+        return;
+    exec(QByteArray("SET lock_timeout = " + QByteArray::number(timeout)).constData());
+    m_lockTimeout = timeout;
 }
 
 void PostgresBackend::exec(const char *sql)

@@ -52,11 +52,13 @@ private:
     void convertTexts(const Prepared &prepared, Bound &bound) const;
     int execute(const QString &sql, const QStringList &names, const std::vector<Param> *params);
     void exec(const char *sql);
+    void applyLockTimeout();
 
     pg_conn *m_conn = nullptr;
     bool m_lost = false;
     QHash<QString, Prepared> m_prepared;
     int m_nextStatement = 0;
+    int m_lockTimeout = -1;   // ms, as last set on the server
     PostgresCursor *m_streaming = nullptr;
 };
 

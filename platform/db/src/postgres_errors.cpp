@@ -90,6 +90,18 @@ Error postgresError(const pg_result *result)
     const QString state = field(result, PG_DIAG_SQLSTATE);
     if (state.isEmpty())   // libpq's own: the connection is gone
         return connectionLost(QString::fromUtf8(PQresultErrorMessage(result)));
+    if (state == u"42P01") {
+        // relation "norda_ven.x" does not exist: named as the embedded backend
+        // names it, the session's own tables by their Oracle names.
+        static const QRegularExpression relation(u"^relation \"(?:pg_temp\\.)?([^\"]+)\""_s);
+        const auto m = relation.match(message);
+        if (!m.hasMatch())
+            return Error(u"ORA-00942: table or view does not exist"_s, 942);
+        QString name = m.captured(1);
+        if (!name.contains(u'.'))
+            name.replace(u"__"_s, u"."_s);
+        return Error(u"ORA-00942: table or view does not exist (%1)"_s.arg(name.toUpper()), 942);
+    }
     if (state == u"23503") {
         if (message.startsWith(u"update or delete"_s))
             return Error(u"ORA-02292: integrity constraint violated - child record found"_s, 2292);

@@ -4,7 +4,9 @@
 #include "db/server.h"
 #include "postgres_backend.h"
 #include "sqlite_backend.h"
+#include <QFileInfo>
 #include <algorithm>
+#include <libpq-fe.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -15,10 +17,33 @@ struct Session::Impl {
     std::vector<std::unique_ptr<Connection>> connections;
 };
 
+namespace {
+
+// A libpq keyword string: "key=value" pairs whose keys libpq knows. A file
+// name may hold '=' ("base=2024/norda.db"); it never parses as one.
+bool isLibpqKeywordString(const QString &text)
+{
+    if (!text.contains(u'='))
+        return false;
+    char *error = nullptr;
+    PQconninfoOption *options = PQconninfoParse(text.toUtf8().constData(), &error);
+    PQfreemem(error);
+    if (!options)
+        return false;
+    PQconninfoFree(options);
+    return true;
+}
+
+} // namespace
+
 QString driverForConnectString(const QString &connectString)
 {
-    const bool server = connectString.startsWith(u"postgresql://"_s) || connectString.startsWith(u"postgres://"_s)
-                        || connectString.contains(u'=');
+    // An existing file is always a file, whatever its name looks like.
+    if (QFileInfo(connectString).isFile())
+        return u"sqlite"_s;
+    const QString text = connectString.trimmed();
+    const bool server = text.startsWith(u"postgresql://"_s, Qt::CaseInsensitive)
+                        || text.startsWith(u"postgres://"_s, Qt::CaseInsensitive) || isLibpqKeywordString(text);
     return server ? u"postgresql"_s : u"sqlite"_s;
 }
 

@@ -120,7 +120,9 @@ QString quotedLiteral(const QString &text)
 constexpr const char *kTestWriterGrants =
     "GRANT INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA norda, norda_fin, norda_ven, norda_fis, norda_rh"
     " TO norda_test_writer;"
-    "GRANT USAGE ON ALL SEQUENCES IN SCHEMA norda_fis TO norda_test_writer";
+    "GRANT USAGE ON ALL SEQUENCES IN SCHEMA norda_fis TO norda_test_writer;"
+    // a test's own tables, outside the host's schemas
+    "GRANT CREATE ON SCHEMA public TO norda_test_writer";
 
 // A login named after the user (lower case), holding the library's role.
 void ensureLogin(const Admin &admin, const QString &user)
@@ -290,6 +292,23 @@ db::Database &HostDatabase::layerAlias(db::Connection *on)
     alias->adoptHandle(target);
     m_aliases.emplace_back(target, std::move(alias));
     return *m_aliases.back().second;
+}
+
+void HostDatabase::executeAsOwner(const QString &backendSql)
+{
+    if (m_backend == Backend::Postgres) {
+        Admin admin(m_serverDatabase);
+        admin.exec(QStringLiteral("SET lock_timeout = '10s'"));
+        admin.exec(backendSql);
+        return;
+    }
+    sqlite3 *db = m_connection->sqliteHandle();
+    char *message = nullptr;
+    if (sqlite3_exec(db, backendSql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const std::string text = message ? message : sqlite3_errmsg(db);
+        sqlite3_free(message);
+        throw std::runtime_error(text + " in " + backendSql.toStdString());
+    }
 }
 
 void HostDatabase::execute(const QString &oracleSql, db::Connection *on)

@@ -10,8 +10,10 @@ class Connection;
 // A session owns database handles. The process has one default session that
 // the host and the plug-in share; handles of another session are refused.
 // The driver for a database named on a command line or in a setting:
-// "postgresql" for a libpq URI ("postgresql://...", "postgres://...") or a
-// keyword string ("host=... dbname=..."), "sqlite" for a file name.
+// "sqlite" for an existing file; "postgresql" for a libpq URI
+// ("postgresql://...", "postgres://...") or a string of libpq keyword pairs
+// ("host=... dbname=...", every key one libpq knows); "sqlite" for anything
+// else, so a new file may be named "a=b.db".
 NORDADB_API QString driverForConnectString(const QString &connectString);
 
 class NORDADB_API Session {

@@ -83,6 +83,12 @@ public:
     // On PostgreSQL the statement is Oracle SQL run through the layer.
     QVariant scalar(const QString &sql, db::Connection *on = nullptr) const;
 
+    // The backend's own SQL with the owner's rights on this test's database:
+    // on SQLite through the connection's handle, on PostgreSQL as the
+    // server's administrator (a test's own tables and views, in the host's
+    // schemas too; grant them to norda_user). Waits at most 10 s for a lock.
+    void executeAsOwner(const QString &backendSql);
+
     // Oracle SQL through the database layer, on either backend: a statement
     // without result, and the first column of every row as text.
     void execute(const QString &oracleSql, db::Connection *on = nullptr);
