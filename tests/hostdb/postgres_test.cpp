@@ -24,9 +24,10 @@ const QString kDefaultPassword = QStringLiteral("N7RD4USR2K9Q8M3X5T1B6V0C4P8WZ")
 // The administrator's view of the server, for what the library never sees.
 class Admin {
 public:
-    Admin()
+    explicit Admin(const QString &database = QStringLiteral("postgres"))
     {
-        const QByteArray info = (testsupport::postgresServer() + QStringLiteral(" user=norda_admin dbname=postgres")).toUtf8();
+        const QByteArray info =
+            (testsupport::postgresServer() + QStringLiteral(" user=norda_admin dbname=") + database).toUtf8();
         m_conn = PQconnectdb(info.constData());
     }
     ~Admin() { PQfinish(m_conn); }
@@ -221,3 +222,57 @@ TEST_F(Postgres, ServerErrorsCarryOracleCodesAsOnSqlite)
 }
 
 } // namespace
+
+// The billed orders are a table kept by triggers (the report reads a
+// company's share of them): after every kind of change to an order, its
+// commission lines or its titles, the table holds exactly what its
+// definition computes from them.
+TEST_F(Postgres, BilledOrdersTableFollowsEveryChangeOfItsBaseTables)
+{
+    HostDatabase hdb({.orders = 300, .backend = Backend::Postgres});
+    Admin admin(hdb.path().section(u'=', -1));
+    const QString differences = QStringLiteral(
+        "SELECT count(*) FROM ((TABLE norda_ven.pedido_faturado EXCEPT ALL TABLE norda_ven.pedido_faturado_calculo)"
+        " UNION ALL (TABLE norda_ven.pedido_faturado_calculo EXCEPT ALL TABLE norda_ven.pedido_faturado)) d");
+    const QString rows = QStringLiteral("SELECT count(*) FROM norda_ven.pedido_faturado WHERE sequencial_pedido = %1");
+    ASSERT_EQ(admin.value(differences), u"0");
+    ASSERT_GT(admin.value(QStringLiteral("SELECT count(*) FROM norda_ven.pedido_faturado")).toInt(), 300);
+
+    struct Change {
+        const char *sql;
+        int rowsOfOrder;   // order 900001: commission rates x titles once billed
+    };
+    const Change changes[] = {
+        {"INSERT INTO norda_ven.pedido (sequencial_pedido, codigo_empresa, codigo_representante, id_equipe_venda,"
+         " sequencial_tabela_preco, data_pedido) SELECT 900001, codigo_empresa, codigo_representante,"
+         " id_equipe_venda, sequencial_tabela_preco, data_pedido FROM norda_ven.pedido WHERE sequencial_pedido = 1", 0},
+        {"INSERT INTO norda_ven.pedido_item (sequencial_pedido, item, quantidade, peso, valor_unitario, valor_total,"
+         " aliquota_comissao) VALUES (900001, 1, 10, 120, 30, 3600, 3), (900001, 2, 5, 50, 20, 1000, 5)", 0},
+        {"INSERT INTO norda_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, sequencial_pedido, parcela,"
+         " data_emissao, data_vencimento, valor) VALUES (900001, 1, 900001, 1, '2026-11-02', '2026-11-30', 3000),"
+         " (900002, 1, 900001, 2, '2026-11-02', '2026-12-28', 1600)", 0},
+        {"UPDATE norda_ven.pedido SET data_faturamento = '2026-11-02' WHERE sequencial_pedido = 900001", 4},
+        {"UPDATE norda_fin.titulo_receber SET valor_pago = valor, data_pagamento = '2026-11-29'"
+         " WHERE sequencial_titulo_receber = 900001", 4},
+        {"UPDATE norda_ven.pedido_item SET aliquota_comissao = 3 WHERE sequencial_pedido = 900001 AND item = 2", 2},
+        {"UPDATE norda_ven.pedido_item SET quantidade = 7, peso = 70, valor_total = 1400"
+         " WHERE sequencial_pedido = 900001 AND item = 2", 2},
+        {"UPDATE norda_fin.titulo_receber SET sequencial_pedido = 1 WHERE sequencial_titulo_receber = 900002", 1},
+        {"UPDATE norda_ven.pedido SET codigo_empresa = 2, codigo_representante = (SELECT max(codigo_representante)"
+         " FROM norda_fin.representante) WHERE sequencial_pedido = 900001", 1},
+        {"UPDATE norda_fin.titulo_receber SET valor_pago = 0, data_pagamento = NULL WHERE codigo_empresa = 1", 1},
+        {"UPDATE norda_ven.pedido SET data_faturamento = NULL WHERE sequencial_pedido IN (2, 3, 900001)", 0},
+        {"UPDATE norda_ven.pedido SET data_faturamento = '2026-11-03' WHERE sequencial_pedido = 900001", 1},
+        {"UPDATE norda_fin.titulo_receber SET sequencial_titulo_receber = 900003 WHERE sequencial_titulo_receber = 900001",
+         1},
+        {"DELETE FROM norda_fin.titulo_receber WHERE sequencial_titulo_receber IN (900002, 900003)", 0},
+        {"DELETE FROM norda_ven.pedido_item WHERE sequencial_pedido = 900001", 0},
+        {"DELETE FROM norda_ven.pedido WHERE sequencial_pedido = 900001", 0},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.sql);
+        ASSERT_EQ(admin.value(QString::fromUtf8(change.sql)), QString());
+        EXPECT_EQ(admin.value(differences), u"0");
+        EXPECT_EQ(admin.value(rows.arg(900001)), QString::number(change.rowsOfOrder));
+    }
+}

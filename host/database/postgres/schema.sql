@@ -137,6 +137,51 @@ CREATE TABLE norda_fin.titulo_receber (
     valor_pago                 numeric NOT NULL DEFAULT 0
 );
 
+-- Billed orders: one row per billed order, commission rate of its lines and
+-- receivable title (norda_ven.v_pedidos_faturados; see schema.sql of the
+-- embedded backend). Computed on every read they cost the whole order,
+-- line-summary and title tables, whatever the company asked for; so the rows
+-- are kept in this table, indexed by company, by the triggers on those three
+-- tables (after the line "-- @after-load"), and the view adds only the team's
+-- and the agent's names.
+CREATE TABLE norda_ven.pedido_faturado (
+    sequencial_pedido          integer NOT NULL,
+    codigo_empresa             integer NOT NULL,
+    id_equipe_venda            integer NOT NULL,
+    codigo_representante       integer NOT NULL,
+    comissao                   numeric NOT NULL,
+    sequencial_tabela_preco    integer NOT NULL,
+    sequencial_titulo_receber  integer NOT NULL,
+    data_faturamento           timestamp(0) NOT NULL,
+    quantidade_faturado        numeric NOT NULL,
+    peso_faturado              numeric NOT NULL,
+    valor_faturado             numeric NOT NULL,
+    quantidade_recebido        numeric NOT NULL,
+    peso_recebido              numeric NOT NULL
+);
+
+-- What norda_ven.pedido_faturado holds, computed from its base tables.
+CREATE VIEW norda_ven.pedido_faturado_calculo AS
+SELECT p.sequencial_pedido,
+       p.codigo_empresa,
+       p.id_equipe_venda,
+       p.codigo_representante,
+       pc.aliquota_comissao AS comissao,
+       p.sequencial_tabela_preco,
+       tr.sequencial_titulo_receber,
+       p.data_faturamento,
+       pc.quantidade AS quantidade_faturado,
+       pc.peso AS peso_faturado,
+       pc.valor AS valor_faturado,
+       CASE WHEN p.valor_titulos > 0 THEN round(pc.quantidade * p.valor_recebido / p.valor_titulos, 3) ELSE 0 END
+           AS quantidade_recebido,
+       CASE WHEN p.valor_titulos > 0 THEN round(pc.peso * p.valor_recebido / p.valor_titulos, 3) ELSE 0 END
+           AS peso_recebido
+  FROM norda_ven.pedido p
+  JOIN norda_ven.pedido_comissao pc ON pc.sequencial_pedido = p.sequencial_pedido
+  JOIN norda_fin.titulo_receber tr ON tr.sequencial_pedido = p.sequencial_pedido
+ WHERE p.data_faturamento IS NOT NULL;
+
 CREATE TABLE norda_fin.especie_comissao (
     sequencial_especie_comissao  integer NOT NULL,
     descricao                    varchar(60) NOT NULL,
@@ -277,33 +322,64 @@ $$;
 CREATE TRIGGER titulo_receber_pedido AFTER INSERT OR DELETE OR UPDATE OF valor, valor_pago, sequencial_pedido
     ON norda_fin.titulo_receber FOR EACH ROW EXECUTE FUNCTION norda_fin.titulo_receber_pedido();
 
--- Billed orders: one row per billed order, commission rate of its lines and
--- receivable title (see schema.sql of the embedded backend).
+-- Billed orders kept current -------------------------------------------------------
+-- Each change of an order, of its line summary or of its titles computes the
+-- order's rows again (the title triggers above change the order's totals,
+-- which recomputes them too).
+
+ALTER TABLE norda_ven.pedido_faturado ADD PRIMARY KEY (sequencial_pedido, comissao, sequencial_titulo_receber);
+CREATE INDEX pedido_faturado_empresa ON norda_ven.pedido_faturado (codigo_empresa, codigo_representante);
+
+CREATE FUNCTION norda_ven.pedido_faturado_atualiza(pedido integer) RETURNS void LANGUAGE sql AS $$
+    DELETE FROM norda_ven.pedido_faturado WHERE sequencial_pedido = pedido;
+    INSERT INTO norda_ven.pedido_faturado
+    SELECT * FROM norda_ven.pedido_faturado_calculo WHERE sequencial_pedido = pedido;
+$$;
+
+CREATE FUNCTION norda_ven.pedido_faturado_gatilho() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP IN ('DELETE', 'UPDATE') THEN
+        PERFORM norda_ven.pedido_faturado_atualiza(OLD.sequencial_pedido);
+    END IF;
+    IF TG_OP = 'INSERT' THEN
+        PERFORM norda_ven.pedido_faturado_atualiza(NEW.sequencial_pedido);
+    ELSIF TG_OP = 'UPDATE' THEN
+        IF NEW.sequencial_pedido <> OLD.sequencial_pedido THEN
+            PERFORM norda_ven.pedido_faturado_atualiza(NEW.sequencial_pedido);
+        END IF;
+    END IF;
+    RETURN NULL;
+END
+$$;
+CREATE TRIGGER pedido_faturado AFTER INSERT OR DELETE OR UPDATE OF sequencial_pedido, codigo_empresa,
+    codigo_representante, id_equipe_venda, sequencial_tabela_preco, data_faturamento, valor_titulos, valor_recebido
+    ON norda_ven.pedido FOR EACH ROW EXECUTE FUNCTION norda_ven.pedido_faturado_gatilho();
+CREATE TRIGGER pedido_faturado AFTER INSERT OR DELETE OR UPDATE
+    ON norda_ven.pedido_comissao FOR EACH ROW EXECUTE FUNCTION norda_ven.pedido_faturado_gatilho();
+CREATE TRIGGER pedido_faturado AFTER INSERT OR DELETE OR UPDATE OF sequencial_pedido, sequencial_titulo_receber
+    ON norda_fin.titulo_receber FOR EACH ROW EXECUTE FUNCTION norda_ven.pedido_faturado_gatilho();
+
+-- Billed orders with their team's and agent's names (every order has both).
 CREATE VIEW norda_ven.v_pedidos_faturados AS
-SELECT p.sequencial_pedido,
-       p.codigo_empresa,
+SELECT f.sequencial_pedido,
+       f.codigo_empresa,
        ev.id_equipe_venda,
        ev.codigo_equipe_venda,
        ev.descricao AS descricao_equipe_venda,
-       p.codigo_representante,
+       f.codigo_representante,
        r.nome_fantasia AS nome_representante,
-       pc.aliquota_comissao AS comissao,
-       p.sequencial_tabela_preco,
-       tr.sequencial_titulo_receber,
-       p.data_faturamento,
-       pc.quantidade AS quantidade_faturado,
-       pc.peso AS peso_faturado,
-       pc.valor AS valor_faturado,
-       CASE WHEN p.valor_titulos > 0 THEN round(pc.quantidade * p.valor_recebido / p.valor_titulos, 3) ELSE 0 END
-           AS quantidade_recebido,
-       CASE WHEN p.valor_titulos > 0 THEN round(pc.peso * p.valor_recebido / p.valor_titulos, 3) ELSE 0 END
-           AS peso_recebido
-  FROM norda_ven.pedido p
-  JOIN norda_ven.equipe_venda ev ON ev.id_equipe_venda = p.id_equipe_venda
-  JOIN norda_fin.representante r ON r.codigo_representante = p.codigo_representante
-  JOIN norda_ven.pedido_comissao pc ON pc.sequencial_pedido = p.sequencial_pedido
-  JOIN norda_fin.titulo_receber tr ON tr.sequencial_pedido = p.sequencial_pedido
- WHERE p.data_faturamento IS NOT NULL;
+       f.comissao,
+       f.sequencial_tabela_preco,
+       f.sequencial_titulo_receber,
+       f.data_faturamento,
+       f.quantidade_faturado,
+       f.peso_faturado,
+       f.valor_faturado,
+       f.quantidade_recebido,
+       f.peso_recebido
+  FROM norda_ven.pedido_faturado f
+  JOIN norda_ven.equipe_venda ev ON ev.id_equipe_venda = f.id_equipe_venda
+  JOIN norda_fin.representante r ON r.codigo_representante = f.codigo_representante;
 
 CREATE VIEW norda_ven.v_entidade AS
 SELECT id_entidade, razao_social, nome_fantasia, cnpj_cpf, tipo_pessoa, cidade, uf

@@ -30,9 +30,32 @@ void appendEscaped(QByteArray &out, std::string_view text)
     }
 }
 
+// COPY data for one table, in one statement.
+void copyRows(pg_conn *server, const CopySink::Piece &piece)
+{
+    const QByteArray sql = QStringLiteral("COPY %1 (%2) FROM STDIN WITH (FREEZE)")
+                               .arg(piece.table, piece.columns.join(u", "))
+                               .toUtf8();
+    PGresult *r = PQexec(server, sql.constData());
+    const bool ready = PQresultStatus(r) == PGRES_COPY_IN;
+    PQclear(r);
+    if (!ready)
+        fail(server, QStringLiteral("COPY %1").arg(piece.table));
+    if (PQputCopyData(server, piece.data.constData(), int(piece.data.size())) != 1 ||
+        PQputCopyEnd(server, nullptr) != 1)
+        fail(server, QStringLiteral("COPY %1").arg(piece.table));
+    bool ok = true;
+    while (PGresult *done = PQgetResult(server)) {
+        ok = ok && PQresultStatus(done) == PGRES_COMMAND_OK;
+        PQclear(done);
+    }
+    if (!ok)
+        fail(server, QStringLiteral("COPY %1").arg(piece.table));
+}
+
 class CopyWriter final : public RowWriter {
 public:
-    CopyWriter(pg_conn *server, const char *insertSql) : m_server(server)
+    CopyWriter(CopySink &sink, const char *insertSql) : m_sink(sink)
     {
         static const QRegularExpression insert(
             QStringLiteral("^INSERT INTO (\\w+?)__(\\w+) \\(([^)]*)\\)\\s*VALUES \\((.*)\\)$"),
@@ -96,8 +119,7 @@ public:
     {
         if (m_buffer.isEmpty())
             return;
-        const QByteArray data = std::exchange(m_buffer, {});
-        copyRows(m_server, m_table, m_columns, data);
+        m_sink.send({m_table, m_columns, std::exchange(m_buffer, {})});
     }
 
 private:
@@ -109,7 +131,7 @@ private:
         return *this;
     }
 
-    pg_conn *m_server;
+    CopySink &m_sink;
     QString m_table;
     QStringList m_columns;
     std::vector<int> m_slots;                          // bind index -> column
@@ -121,30 +143,69 @@ private:
 
 } // namespace
 
-void copyRows(pg_conn *server, const QString &table, const QStringList &columns, const QByteArray &data)
-{
-    const QByteArray sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(u", ")).toUtf8();
-    PGresult *r = PQexec(server, sql.constData());
-    const bool ready = PQresultStatus(r) == PGRES_COPY_IN;
-    PQclear(r);
-    if (!ready)
-        fail(server, QStringLiteral("COPY %1").arg(table));
-    if (PQputCopyData(server, data.constData(), int(data.size())) != 1 || PQputCopyEnd(server, nullptr) != 1)
-        fail(server, QStringLiteral("COPY %1").arg(table));
-    bool ok = true;
-    while (PGresult *done = PQgetResult(server)) {
-        ok = ok && PQresultStatus(done) == PGRES_COMMAND_OK;
-        PQclear(done);
-    }
-    if (!ok)
-        fail(server, QStringLiteral("COPY %1").arg(table));
-}
+CopySink::CopySink(pg_conn *server) : m_server(server), m_thread([this] { run(); }) {}
 
-CopySink::~CopySink() = default;
+CopySink::~CopySink()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_queue.clear();
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
 
 std::unique_ptr<RowWriter> CopySink::writer(const char *insertSql)
 {
-    return std::make_unique<CopyWriter>(m_server, insertSql);
+    return std::make_unique<CopyWriter>(*this, insertSql);
+}
+
+void CopySink::send(Piece piece)
+{
+    std::unique_lock lock(m_mutex);
+    // One piece on its way and one waiting: the generator runs at most
+    // that far ahead of the server.
+    m_changed.wait(lock, [this] { return m_failure || m_queue.empty(); });
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+    m_queue.push_back(std::move(piece));
+    m_changed.notify_all();
+}
+
+void CopySink::finish()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_failure || (m_queue.empty() && !m_busy); });
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+}
+
+void CopySink::run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+        if (m_stopping)
+            return;
+        Piece piece = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_busy = true;
+        lock.unlock();
+        std::exception_ptr failure;
+        try {
+            copyRows(m_server, piece);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        lock.lock();
+        m_busy = false;
+        if (failure && !m_failure)
+            m_failure = failure;
+        m_changed.notify_all();
+        if (m_failure)
+            m_changed.wait(lock, [this] { return m_stopping; });
+    }
 }
 
 } // namespace hostdb

@@ -55,16 +55,19 @@ QString errorTextsSql()
 }
 
 // Derived values that the triggers keep on later changes, computed once
-// for the bulk-loaded rows.
-constexpr const char *kDerivedSql = R"sql(
-INSERT INTO norda_ven.pedido_comissao (sequencial_pedido, aliquota_comissao, quantidade, peso, valor)
-SELECT sequencial_pedido, aliquota_comissao, sum(quantidade), sum(peso), sum(valor_total)
-  FROM norda_ven.pedido_item GROUP BY sequencial_pedido, aliquota_comissao;
-UPDATE norda_ven.pedido p SET valor_titulos = t.valor, valor_recebido = t.valor_pago
-  FROM (SELECT sequencial_pedido, sum(valor) AS valor, sum(valor_pago) AS valor_pago
-          FROM norda_fin.titulo_receber GROUP BY sequencial_pedido) t
- WHERE t.sequencial_pedido = p.sequencial_pedido;
-)sql";
+// for the bulk-loaded rows. The billed orders go in company order: a
+// company's rows share pages, so reading them costs its share of the table.
+constexpr const char *kDerivedSql[] = {
+    "INSERT INTO norda_ven.pedido_comissao (sequencial_pedido, aliquota_comissao, quantidade, peso, valor)"
+    " SELECT sequencial_pedido, aliquota_comissao, sum(quantidade), sum(peso), sum(valor_total)"
+    " FROM norda_ven.pedido_item GROUP BY sequencial_pedido, aliquota_comissao",
+    "UPDATE norda_ven.pedido p SET valor_titulos = t.valor, valor_recebido = t.valor_pago"
+    " FROM (SELECT sequencial_pedido, sum(valor) AS valor, sum(valor_pago) AS valor_pago"
+    " FROM norda_fin.titulo_receber GROUP BY sequencial_pedido) t"
+    " WHERE t.sequencial_pedido = p.sequencial_pedido",
+    "INSERT INTO norda_ven.pedido_faturado"
+    " SELECT * FROM norda_ven.pedido_faturado_calculo ORDER BY codigo_empresa, sequencial_pedido",
+};
 
 } // namespace
 
@@ -75,6 +78,8 @@ DemoCounts createPostgresDatabase(const QString &connectString, const std::optio
     const qsizetype split = schema.indexOf(QStringLiteral("\n-- @after-load\n"));
     server.exec(QStringLiteral("SET client_min_messages = warning"));
     server.exec(QStringLiteral("BEGIN"));
+    // The load's sums and index builds sort millions of rows: in memory.
+    server.exec(QStringLiteral("SET LOCAL work_mem = '64MB'; SET LOCAL maintenance_work_mem = '256MB'"));
     try {
         server.exec(QStringLiteral("DROP SCHEMA IF EXISTS norda, norda_fin, norda_ven, norda_fis, norda_rh, ora CASCADE"));
         server.exec(QString::fromUtf8(hostdbPostgresDialectSql));
@@ -83,14 +88,17 @@ DemoCounts createPostgresDatabase(const QString &connectString, const std::optio
         if (demo) {
             CopySink sink(server.handle());
             counts = DemoDataGenerator(sink, *demo).run();
+            sink.finish();
         }
         server.exec(errorTextsSql());
-        server.exec(QString::fromUtf8(kDerivedSql));
+        for (const char *sql : kDerivedSql)
+            server.exec(QString::fromUtf8(sql));
         server.exec(schema.mid(split));
         server.exec(QString::fromUtf8(hostdbPostgresRoutinesSql));
         server.exec(QStringLiteral("COMMIT"));
-        // Statistics let the planner pick the period index for the report.
-        server.exec(QStringLiteral("ANALYZE"));
+        // Statistics let the planner pick the period index for the report;
+        // the visibility map lets it read the covering indexes alone.
+        server.exec(QStringLiteral("VACUUM (ANALYZE)"));
         return counts;
     } catch (...) {
         PQclear(PQexec(server.handle(), "ROLLBACK"));

@@ -268,12 +268,16 @@ PostgresBackend::PostgresBackend(const QString &connectString, const QString &us
     // no business of the user's terminal.
     PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
     // JIT and parallel workers cost more than they save on the report's
-    // statements (measured on 2 cores); dates in one
-    // text form; SYSDATE in the client's time zone, as on the embedded backend.
-    // The layer's Oracle operators (DATE + n) are found through the path,
-    // after everything else.
-    exec("SET jit = off; SET max_parallel_workers_per_gather = 0; SET DateStyle = 'ISO, YMD';"
-         " SET IntervalStyle = 'postgres'; SET extra_float_digits = 1; SET search_path = \"$user\", public, ora");
+    // statements (measured on 2 cores); the report's tables are read from
+    // memory, where a random page costs about a sequential one (with the
+    // default 4 the planner joins the commission report's movements in a
+    // nested loop over every billed order and takes minutes at 5,000,000
+    // movements); dates in one text form; SYSDATE in the client's time
+    // zone, as on the embedded backend. The layer's Oracle operators
+    // (DATE + n) are found through the path, after everything else.
+    exec("SET jit = off; SET max_parallel_workers_per_gather = 0; SET random_page_cost = 1.1;"
+         " SET DateStyle = 'ISO, YMD'; SET IntervalStyle = 'postgres'; SET extra_float_digits = 1;"
+         " SET search_path = \"$user\", public, ora");
     const QByteArray zone = QTimeZone::systemTimeZoneId();
     if (!zone.isEmpty()) {
         const char *param[] = {zone.constData()};
