@@ -1,7 +1,9 @@
 // Not a test: saves pictures of the filter window, its calendar, the agent
 // lookup, the export window and the preview's first page on the seeded demo
 // data, for looking at them.
-//   ven111_screenshots [folder]   (default /tmp/screens)
+//   ven111_screenshots [folder] [postgresql]   (default /tmp/screens; SQLite)
+// On PostgreSQL: NORDA_TEST_POSTGRES names the file with the server's
+// connection keywords, as in the test run (scripts/pg_cluster.sh writes it).
 #include "testsupport/host_database.h"
 
 #include "db/connection.h"
@@ -27,7 +29,9 @@ int main(int argc, char *argv[])
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"/tmp/screens"_s;
     QDir().mkpath(folder);
 
-    testsupport::HostDatabase hdb;   // seeded demo data, user DEMO
+    const bool server = argc > 2 && qstrcmp(argv[2], "postgresql") == 0;
+    testsupport::HostDatabase hdb({.backend = server ? testsupport::Backend::Postgres
+                                                     : testsupport::Backend::Sqlite});   // seeded demo data, user DEMO
     hdb.database();
     hdb.connection().execute(u"BEGIN NORDA.PKG_NORDA.SET_EMPRESA(1); END;"_s);
     F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
