@@ -7,8 +7,7 @@ using namespace Qt::StringLiterals;
 void BackendDatabase::SetUp()
 {
     if (postgres()) {
-        if (testsupport::postgresServer().isEmpty())
-            GTEST_SKIP() << "no PostgreSQL server in this run (run the test through ctest)";
+        NORDA_SKIP_WITHOUT_SERVER(testsupport::Backend::Postgres);
         m_server = std::make_unique<testsupport::HostDatabase>(testsupport::HostDatabase::Options{
             .demoData = false, .user = u"TESTER"_s, .backend = testsupport::Backend::Postgres});
         database = std::make_unique<db::Database>(u"Data_Base"_s);

@@ -1,5 +1,6 @@
 #pragma once
 #include "scratch_database.h"
+#include <testsupport/both_backends.h>
 #include <testsupport/host_database.h>
 
 #include <memory>
@@ -36,10 +37,3 @@ private:
     std::unique_ptr<testsupport::HostDatabase> m_server;
 };
 
-// Both backends, named "sqlite" and "postgresql" in the test names.
-#define INSTANTIATE_ON_BOTH_BACKENDS(suite)                                                                          \
-    INSTANTIATE_TEST_SUITE_P(BothBackends, suite,                                                                    \
-                             ::testing::Values(testsupport::Backend::Sqlite, testsupport::Backend::Postgres),        \
-                             [](const ::testing::TestParamInfo<testsupport::Backend> &info) {                        \
-                                 return std::string(testsupport::backendName(info.param));                          \
-                             })

@@ -403,6 +403,6 @@ TEST_P(OracleSemantics, ErrorsCarryOracleCodes)
     }
 }
 
-INSTANTIATE_ON_BOTH_BACKENDS(OracleSemantics);
+NORDA_INSTANTIATE_ON_BOTH_BACKENDS(OracleSemantics);
 
 } // namespace

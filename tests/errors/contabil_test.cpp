@@ -332,4 +332,4 @@ TEST_P(ContabilTest, HeaderShowsTheCurrentCompanyAndTodaysPeriod)
     }
 }
 
-INSTANTIATE_ON_BOTH_BACKENDS(ContabilTest);
+NORDA_INSTANTIATE_ON_BOTH_BACKENDS(ContabilTest);

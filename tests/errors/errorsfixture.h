@@ -1,4 +1,5 @@
 #pragma once
+#include <testsupport/both_backends.h>
 #include <testsupport/host_database.h>
 #include <testsupport/modal_script.h>
 
@@ -41,8 +42,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        if (postgres() && testsupport::postgresServer().isEmpty())
-            GTEST_SKIP() << "no PostgreSQL server in this run (run the test through ctest)";
+        NORDA_SKIP_WITHOUT_SERVER(GetParam());
         m_host = std::make_unique<testsupport::HostDatabase>(
             testsupport::HostDatabase::Options{.orders = 20, .backend = GetParam()});
         m_connection = &m_host->connection();
@@ -154,9 +154,3 @@ protected:
     std::function<void()> m_handler;
 };
 
-// Both backends, named "sqlite" and "postgresql" in the test names.
-#define INSTANTIATE_ON_BOTH_BACKENDS(suite)                                                                          \
-    INSTANTIATE_TEST_SUITE_P(BothBackends, suite, ::testing::Values(Backend::Sqlite, Backend::Postgres),            \
-                             [](const ::testing::TestParamInfo<Backend> &info) {                                     \
-                                 return std::string(testsupport::backendName(info.param));                          \
-                             })

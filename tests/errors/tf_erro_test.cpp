@@ -229,4 +229,4 @@ TEST_P(TF_ErroTest, WindowStaysUsableAfterTheError)
     EXPECT_TRUE(watcher.classNames().isEmpty());
 }
 
-INSTANTIATE_ON_BOTH_BACKENDS(TF_ErroTest);
+NORDA_INSTANTIATE_ON_BOTH_BACKENDS(TF_ErroTest);

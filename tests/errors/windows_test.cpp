@@ -28,7 +28,7 @@ QString mostradoEFechado(QWidget *erro)
 } // namespace
 
 class JanelasTest : public ErrorsFixture {};
-INSTANTIATE_ON_BOTH_BACKENDS(JanelasTest);
+NORDA_INSTANTIATE_ON_BOTH_BACKENDS(JanelasTest);
 
 // The lookup's search runs its statement again; when the table has gone the
 // error is shown over the lookup, which then finds the row once it is back.

@@ -5,6 +5,7 @@
 #include "db/query.h"
 #include "example_rows.h"
 #include "statement_case.h"
+#include "testsupport/both_backends.h"
 #include "testsupport/host_database.h"
 
 #include <QDate>
@@ -203,8 +204,7 @@ class HostStatements : public testing::TestWithParam<std::tuple<StatementCase, B
 TEST_P(HostStatements, RunsOnTheHostDatabase)
 {
     const auto &[c, backend] = GetParam();
-    if (backend == Backend::Postgres && testsupport::postgresServer().isEmpty())
-        GTEST_SKIP() << "no PostgreSQL server in this run (start the tests with ctest)";
+    NORDA_SKIP_WITHOUT_SERVER(backend);
     HostDatabase hdb({.demoData = false, .user = QStringLiteral("ANA"), .backend = backend});
     example::fill(hdb);
     hdb.database();
@@ -260,8 +260,7 @@ class HostStatementsServerDate : public testing::TestWithParam<Backend> {};
 
 TEST_P(HostStatementsServerDate, IsTheClockInWholeSecondsAsDateTime)
 {
-    if (GetParam() == Backend::Postgres && testsupport::postgresServer().isEmpty())
-        GTEST_SKIP() << "no PostgreSQL server in this run";
+    NORDA_SKIP_WITHOUT_SERVER(GetParam());
     HostDatabase hdb({.demoData = false, .backend = GetParam()});
     hdb.database();
     db::Query q;
@@ -276,7 +275,6 @@ TEST_P(HostStatementsServerDate, IsTheClockInWholeSecondsAsDateTime)
     EXPECT_EQ(now.time().msec(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBackends, HostStatementsServerDate, testing::Values(Backend::Sqlite, Backend::Postgres),
-                         [](const testing::TestParamInfo<Backend> &info) { return testsupport::backendName(info.param); });
+NORDA_INSTANTIATE_ON_BOTH_BACKENDS(HostStatementsServerDate);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "db/query.h"
 #include "db/session.h"
 #include "nordadb.h"
+#include "testsupport/both_backends.h"
 #include "testsupport/host_database.h"
 
 #include <QFile>
@@ -59,8 +60,7 @@ class Postgres : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (testsupport::postgresServer().isEmpty())
-            GTEST_SKIP() << "no PostgreSQL server in this run (start the tests with ctest)";
+        NORDA_SKIP_WITHOUT_SERVER(testsupport::Backend::Postgres);
     }
 };
 

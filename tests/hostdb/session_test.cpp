@@ -5,6 +5,7 @@
 #include "db/error.h"
 #include "db/query.h"
 #include "nordadb.h"
+#include "testsupport/both_backends.h"
 #include "testsupport/host_database.h"
 
 #include <QFile>
@@ -23,8 +24,7 @@ class OnBothBackends : public testing::TestWithParam<Backend> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == Backend::Postgres && testsupport::postgresServer().isEmpty())
-            GTEST_SKIP() << "no PostgreSQL server in this run (start the tests with ctest)";
+        NORDA_SKIP_WITHOUT_SERVER(GetParam());
     }
 };
 
@@ -69,8 +69,7 @@ TEST_P(SessionIsolation, TwoConnectionsNeverSeeEachOthersSessionRows)
               u"<null>");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBackends, SessionIsolation, testing::Values(Backend::Sqlite, Backend::Postgres),
-                         [](const testing::TestParamInfo<Backend> &info) { return testsupport::backendName(info.param); });
+NORDA_INSTANTIATE_ON_BOTH_BACKENDS(SessionIsolation);
 
 TEST(SessionIsolation, KeyListValueTextsFollowTheSessionFormats)
 {
@@ -188,7 +187,6 @@ TEST_P(RolePassword, WrongPasswordThroughTheCInterfaceIsNotEchoed)
     nordadb_close(h);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBackends, RolePassword, testing::Values(Backend::Sqlite, Backend::Postgres),
-                         [](const testing::TestParamInfo<Backend> &info) { return testsupport::backendName(info.param); });
+NORDA_INSTANTIATE_ON_BOTH_BACKENDS(RolePassword);
 
 } // namespace

@@ -112,7 +112,6 @@ LookupDatabase &LookupDatabase::shared(Backend backend)
 
 void OnLookupDatabase::SetUp()
 {
-    if (GetParam() == Backend::Postgres && testsupport::postgresServer().isEmpty())
-        GTEST_SKIP() << "no PostgreSQL server in this run (run the test through ctest)";
+    NORDA_SKIP_WITHOUT_SERVER(GetParam());
     LookupDatabase::shared(GetParam());
 }

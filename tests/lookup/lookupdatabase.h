@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <gtest/gtest.h>
+#include <testsupport/both_backends.h>
 #include <testsupport/host_database.h>
 
 // A temporary host database (schema and a small demo data set) with a table
@@ -35,13 +36,6 @@ protected:
     void SetUp() override;
     LookupDatabase &database() const { return LookupDatabase::shared(GetParam()); }
 };
-
-#define INSTANTIATE_LOOKUP_ON_BOTH_BACKENDS(suite)                                                                   \
-    INSTANTIATE_TEST_SUITE_P(BothBackends, suite,                                                                    \
-                             ::testing::Values(testsupport::Backend::Sqlite, testsupport::Backend::Postgres),        \
-                             [](const ::testing::TestParamInfo<testsupport::Backend> &info) {                        \
-                                 return std::string(testsupport::backendName(info.param));                          \
-                             })
 
 // The goods rows by code, for expectations.
 namespace items {

@@ -321,6 +321,6 @@ TEST_P(LookupDialog, LargeResultsFetchAsTheGridScrolls)
     });
 }
 
-INSTANTIATE_LOOKUP_ON_BOTH_BACKENDS(LookupDialog);
+NORDA_INSTANTIATE_ON_BOTH_BACKENDS(LookupDialog);
 
 } // namespace

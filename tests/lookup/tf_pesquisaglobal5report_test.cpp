@@ -286,6 +286,6 @@ TEST_P(ReportLookup, FailureInsideOpenShowsNothing)
     EXPECT_EQ(dialog->parametrosPesquisa.Sql, QString());
 }
 
-INSTANTIATE_LOOKUP_ON_BOTH_BACKENDS(ReportLookup);
+NORDA_INSTANTIATE_ON_BOTH_BACKENDS(ReportLookup);
 
 } // namespace

@@ -171,6 +171,6 @@ TEST_P(EarlierLookups, OldestDialogRewriteEdges)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
-INSTANTIATE_LOOKUP_ON_BOTH_BACKENDS(EarlierLookups);
+NORDA_INSTANTIATE_ON_BOTH_BACKENDS(EarlierLookups);
 
 } // namespace

@@ -2,6 +2,7 @@
 // embedded SQLite file, for the same demo data, and writes nothing to the
 // server while doing it.
 #include "batch_tool.h"
+#include "testsupport/both_backends.h"
 #include "testsupport/host_database.h"
 
 #include "db/session.h"
@@ -53,8 +54,7 @@ class BatchOnBothBackends : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (testsupport::postgresServer().isEmpty())
-            GTEST_SKIP() << "no PostgreSQL server in this run (start the tests with ctest)";
+        NORDA_SKIP_WITHOUT_SERVER(testsupport::Backend::Postgres);
     }
 };
 

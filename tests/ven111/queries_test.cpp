@@ -1,6 +1,7 @@
 // The report's statements on a small host dataset worked out by hand
 // (commission_fixture.h): filters, period bounds, debits, grouping, summary.
 #include "commission_fixture.h"
+#include "testsupport/both_backends.h"
 
 #include "data/clausula_in.h"
 #include "ven111/commission_queries.h"
@@ -53,8 +54,7 @@ class Ven111Queries : public ::testing::TestWithParam<testsupport::Backend> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == testsupport::Backend::Postgres && testsupport::postgresServer().isEmpty())
-            GTEST_SKIP() << "no PostgreSQL server in this run (run the test through ctest)";
+        NORDA_SKIP_WITHOUT_SERVER(GetParam());
         hdb = std::make_unique<testsupport::HostDatabase>(
             testsupport::HostDatabase::Options{.demoData = false, .user = u"ANA"_s, .backend = GetParam()});
         ven111test::fillCommissions(*hdb);
@@ -223,8 +223,4 @@ TEST_P(Ven111Queries, LookupsListWhatTheUserMaySee)
     EXPECT_EQ(column(CommissionQueries::agentLookupSql(true), u"Nome Fantasia"_s), QStringList{u"Beatriz Souza"_s});
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBackends, Ven111Queries,
-                         ::testing::Values(testsupport::Backend::Sqlite, testsupport::Backend::Postgres),
-                         [](const ::testing::TestParamInfo<testsupport::Backend> &info) {
-                             return std::string(testsupport::backendName(info.param));
-                         });
+NORDA_INSTANTIATE_ON_BOTH_BACKENDS(Ven111Queries);

@@ -2,6 +2,7 @@
 // dataset: what it shows, its validations and messages, the team box, the
 // agent check and lookup, preview and print.
 #include "commission_fixture.h"
+#include "testsupport/both_backends.h"
 
 #include "data/database_routines.h"
 #include "db/connection.h"
@@ -75,8 +76,7 @@ class Ven111Window : public ::testing::TestWithParam<testsupport::Backend>, priv
 protected:
     void SetUp() override
     {
-        if (GetParam() == testsupport::Backend::Postgres && testsupport::postgresServer().isEmpty())
-            GTEST_SKIP() << "no PostgreSQL server in this run (run the test through ctest)";
+        NORDA_SKIP_WITHOUT_SERVER(GetParam());
         hdb = std::make_unique<testsupport::HostDatabase>(
             testsupport::HostDatabase::Options{.demoData = false, .user = u"ANA"_s, .backend = GetParam()});
         ven111test::fillCommissions(*hdb);
@@ -425,8 +425,4 @@ TEST_P(Ven111Window, LostServerConnectionIsReportedAndTheWindowStaysUsable)
     EXPECT_EQ(window->edtDataFatIni->text(), u"01/01/2025"_s);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBackends, Ven111Window,
-                         ::testing::Values(testsupport::Backend::Sqlite, testsupport::Backend::Postgres),
-                         [](const ::testing::TestParamInfo<testsupport::Backend> &info) {
-                             return std::string(testsupport::backendName(info.param));
-                         });
+NORDA_INSTANTIATE_ON_BOTH_BACKENDS(Ven111Window);
