@@ -19,6 +19,7 @@
 #include "hostdb/demo_data.h"
 #include "hostdb/postgres.h"
 #include "hostdb/schema.h"
+#include "hostdb/server_connection.h"
 #include "ven111/statements.h"
 
 #include <QCoreApplication>
@@ -31,7 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <libpq-fe.h>
+
 #include <optional>
 #include <unistd.h>
 
@@ -90,29 +91,13 @@ QString cpuText(std::optional<double> seconds)
 
 // --- The server's administration -----------------------------------------------------------
 
-class Admin {
+// The administrator's connection to a database of the server.
+class Admin : public hostdb::ServerConnection {
 public:
     Admin(const QString &server, const QString &database)
-        : m_conn(PQconnectdb((server + QStringLiteral(" dbname=") + database).toUtf8().constData()))
+        : ServerConnection(server + QStringLiteral(" dbname=") + database, "hostdb-backends-bench")
     {
-        if (PQstatus(m_conn) != CONNECTION_OK)
-            qFatal("cannot connect to the server: %s", PQerrorMessage(m_conn));
     }
-    ~Admin() { PQfinish(m_conn); }
-    QString value(const QString &sql) const
-    {
-        PGresult *r = PQexec(m_conn, sql.toUtf8().constData());
-        QString v;
-        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0)
-            v = QString::fromUtf8(PQgetvalue(r, 0, 0));
-        else if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
-            std::fprintf(stderr, "%s: %s", qPrintable(sql), PQresultErrorMessage(r));
-        PQclear(r);
-        return v;
-    }
-
-private:
-    PGconn *m_conn;
 };
 
 qint64 postmasterPid(const Admin &admin)

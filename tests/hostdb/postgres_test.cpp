@@ -7,13 +7,13 @@
 #include "db/error.h"
 #include "db/query.h"
 #include "db/session.h"
+#include "hostdb/server_connection.h"
 #include "nordadb.h"
 #include "testsupport/both_backends.h"
 #include "testsupport/host_database.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
 
 using testsupport::Backend;
 using testsupport::HostDatabase;
@@ -22,28 +22,25 @@ namespace {
 
 const QString kDefaultPassword = QStringLiteral("N7RD4USR2K9Q8M3X5T1B6V0C4P8WZ");
 
-// The administrator's view of the server, for what the library never sees.
+// The administrator's view of the server, for what the library never sees:
+// the first value of a statement's result, or the server's message.
 class Admin {
 public:
     explicit Admin(const QString &database = QStringLiteral("postgres"))
+        : m_server(testsupport::postgresServer() + QStringLiteral(" user=norda_admin dbname=") + database)
     {
-        const QByteArray info =
-            (testsupport::postgresServer() + QStringLiteral(" user=norda_admin dbname=") + database).toUtf8();
-        m_conn = PQconnectdb(info.constData());
     }
-    ~Admin() { PQfinish(m_conn); }
-    QString value(const QString &sql)
+    QString value(const QString &sql) const
     {
-        PGresult *r = PQexec(m_conn, sql.toUtf8().constData());
-        const QString v = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0
-                              ? QString::fromUtf8(PQgetvalue(r, 0, 0))
-                              : QString::fromUtf8(PQresultErrorMessage(r));
-        PQclear(r);
-        return v;
+        try {
+            return m_server.value(sql);
+        } catch (const std::runtime_error &e) {
+            return QString::fromUtf8(e.what());
+        }
     }
 
 private:
-    PGconn *m_conn;
+    hostdb::ServerConnection m_server;
 };
 
 QString errorOf(const std::function<void()> &action)

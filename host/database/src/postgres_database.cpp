@@ -3,6 +3,7 @@
 #include "copy_sink.h"
 #include "demo_data_generator.h"
 #include "hostdb/schema.h"
+#include "hostdb/server_connection.h"
 
 #include <libpq-fe.h>
 #include <stdexcept>
@@ -14,35 +15,6 @@ extern const char *const hostdbPostgresRoutinesSql;
 namespace hostdb {
 
 namespace {
-
-class Server {
-public:
-    explicit Server(const QString &connectString)
-    {
-        const QByteArray target = connectString.toUtf8();
-        const char *keys[] = {"dbname", "application_name", nullptr};
-        const char *values[] = {target.constData(), "ven111-demo-db", nullptr};
-        m_conn = PQconnectdbParams(keys, values, 1);
-        if (PQstatus(m_conn) != CONNECTION_OK)
-            throw std::runtime_error(std::string("cannot connect: ") + PQerrorMessage(m_conn));
-    }
-    ~Server() { PQfinish(m_conn); }
-
-    void exec(const QString &sql) const
-    {
-        PGresult *r = PQexec(m_conn, sql.toUtf8().constData());
-        const auto status = PQresultStatus(r);
-        const std::string error = PQresultErrorMessage(r);
-        PQclear(r);
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-            throw std::runtime_error("postgresql: " + (error.empty() ? std::string(PQresStatus(status)) : error));
-    }
-
-    pg_conn *handle() const { return m_conn; }
-
-private:
-    PGconn *m_conn = nullptr;
-};
 
 // The readable error texts: the same rows as the embedded schema's.
 QString errorTextsSql()
@@ -73,7 +45,7 @@ constexpr const char *kDerivedSql[] = {
 
 DemoCounts createPostgresDatabase(const QString &connectString, const std::optional<DemoOptions> &demo)
 {
-    Server server(connectString);
+    ServerConnection server(connectString, "ven111-demo-db");
     const QString schema = QString::fromUtf8(hostdbPostgresSchemaSql);
     const qsizetype split = schema.indexOf(QStringLiteral("\n-- @after-load\n"));
     server.exec(QStringLiteral("SET client_min_messages = warning"));

@@ -8,12 +8,12 @@
 #include "hostdb/demo_data.h"
 #include "hostdb/postgres.h"
 #include "hostdb/schema.h"
+#include "hostdb/server_connection.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QVariant>
 #include <atomic>
-#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -72,38 +72,14 @@ void bindVariant(sqlite3_stmt *stmt, int index, const QVariant &value)
 }
 
 // The server's administrator login, for databases and roles.
-class Admin {
+class Admin : public hostdb::ServerConnection {
 public:
     explicit Admin(const QString &database = QStringLiteral("postgres"))
+        : ServerConnection(postgresServer() + QStringLiteral(" user=norda_admin dbname=") + database, "norda-tests")
     {
-        const QByteArray info = (postgresServer() + QStringLiteral(" user=norda_admin dbname=") + database).toUtf8();
-        m_conn = PQconnectdb(info.constData());
-        if (PQstatus(m_conn) != CONNECTION_OK)
-            throw std::runtime_error(std::string("test server: ") + PQerrorMessage(m_conn));
         exec(QStringLiteral("SET client_min_messages = warning"));
     }
-    ~Admin() { PQfinish(m_conn); }
-
-    void exec(const QString &sql) const
-    {
-        PGresult *r = PQexec(m_conn, sql.toUtf8().constData());
-        const auto status = PQresultStatus(r);
-        const std::string error = PQresultErrorMessage(r);
-        PQclear(r);
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-            throw std::runtime_error("test server: " + error + " in " + sql.toStdString());
-    }
-
-    bool exists(const QString &sql) const
-    {
-        PGresult *r = PQexec(m_conn, sql.toUtf8().constData());
-        const bool found = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
-        PQclear(r);
-        return found;
-    }
-
-private:
-    PGconn *m_conn = nullptr;
+    bool exists(const QString &sql) const { return !value(sql).isNull(); }
 };
 
 QString quotedIdentifier(const QString &name)
