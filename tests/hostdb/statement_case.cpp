@@ -1,6 +1,7 @@
 #include "statement_case.h"
 
 #include "db/query.h"
+#include "testsupport/host_database.h"
 #include "ven111/statements.h"
 
 #include <QDateTime>
@@ -26,23 +27,8 @@ QString statementText(const QString &sqlOrFile)
 
 void bindCaseParams(db::Query &query, const std::vector<std::pair<QString, QVariant>> &params)
 {
-    for (const auto &[name, value] : params) {
-        db::Param &p = query.paramByName(name);
-        switch (value.typeId()) {
-        case QMetaType::Double:
-            p.setAsFloat(value.toDouble());
-            break;
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-            p.setAsInteger(value.toLongLong());
-            break;
-        case QMetaType::QDate:
-            p.setAsDate(value.toDate());
-            break;
-        default:
-            p.setAsString(value.toString());
-        }
-    }
+    for (const auto &[name, value] : params)
+        testsupport::bindValue(query.paramByName(name), value);
 }
 
 namespace {

@@ -108,6 +108,16 @@ void ensureLogin(const Admin &admin, const QString &user)
         admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE norda_user, norda_test_writer").arg(quotedIdentifier(login)));
 }
 
+QString oracleName(const QString &table)
+{
+    QString name = table.trimmed().toLower();
+    if (!name.contains(u'.'))
+        name.replace(name.indexOf(QStringLiteral("__")), 2, QStringLiteral("."));
+    return name;
+}
+
+} // namespace
+
 void bindValue(db::Param &p, const QVariant &value)
 {
     if (!value.isValid() || value.isNull()) {
@@ -139,16 +149,6 @@ void bindValue(db::Param &p, const QVariant &value)
         p.setAsString(value.toString());
     }
 }
-
-QString oracleName(const QString &table)
-{
-    QString name = table.trimmed().toLower();
-    if (!name.contains(u'.'))
-        name.replace(name.indexOf(QStringLiteral("__")), 2, QStringLiteral("."));
-    return name;
-}
-
-} // namespace
 
 QString postgresServer()
 {

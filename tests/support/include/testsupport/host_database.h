@@ -11,6 +11,7 @@
 namespace db {
 class Connection;
 class Database;
+class Param;
 }
 
 namespace testsupport {
@@ -107,6 +108,10 @@ private:
     std::vector<db::Connection *> m_others;
     std::unique_ptr<db::Database> m_database;
 };
+
+// Binds a value by its type: integers, doubles, text, QDate/QDateTime,
+// QByteArray (blob); an invalid or null QVariant binds NULL.
+void bindValue(db::Param &p, const QVariant &value);
 
 // Date-time text as the host database stores it.
 QString storedDate(const QDateTime &value);
