@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # A private PostgreSQL cluster for the tests (once per test run) and the demo:
-#   pg_cluster.sh start STATE_DIR   initdb + pg_ctl in a new temporary folder,
+#   pg_cluster.sh start STATE_DIR [NAME=VALUE ...]
+#                                   initdb + pg_ctl in a new temporary folder,
 #                                   Unix socket only; writes STATE_DIR/connection
-#                                   (libpq keywords: host, port, user of the admin)
+#                                   (libpq keywords: host, port, user of the admin);
+#                                   NAME=VALUE: further server settings
+#                                   (a benchmark's shared_buffers=1GB)
 #   pg_cluster.sh stop STATE_DIR    stops it and removes the folder
 # The server never runs as root: as root it runs as "nobody".
 set -euo pipefail
@@ -32,6 +35,11 @@ stop() {
 
 case "$action" in
 start)
+  settings=()
+  for setting in "${@:3}"; do
+    [[ $setting =~ ^[a-z_]+=[A-Za-z0-9._]+$ ]] || { echo "pg_cluster: not a NAME=VALUE setting: $setting" >&2; exit 2; }
+    settings+=(-c "$setting")
+  done
   mkdir -p "$state"
   stop
   dir=$(mktemp -d /tmp/norda-pg.XXXXXX)
@@ -44,7 +52,7 @@ start)
   # A throw-away cluster: no waiting for the disk; no TCP at all.
   as_server "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
     -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c port=5432 -c fsync=off \
-        -c synchronous_commit=off -c full_page_writes=off -c max_connections=200 -c jit=off" start >/dev/null \
+        -c synchronous_commit=off -c full_page_writes=off -c max_connections=200 -c jit=off ${settings[*]}" start >/dev/null \
     || { cat "$dir/server.log" >&2; exit 1; }
   echo "host=$dir port=5432 user=norda_admin" >"$state/connection"
   ;;

@@ -9,7 +9,9 @@
 // --data: where the SQLite files and the plans go (kept; default hostdb-bench).
 // --reuse: time the data of an earlier run with the same --data and sizes
 // (the server's norda_bench_N databases); what is missing is generated.
-// The server's login must be allowed to create databases and roles; the
+// The server should hold the data in its own buffers, as a production server
+// does (shared_buffers=2GB for 5,000,000 movements; the default 128MB holds
+// 1,000,000). The server's login must be allowed to create databases and roles; the
 // bench creates the databases norda_bench_N (replaced) and the login "demo".
 // CPU times of the server are read from /proc: only for a server on this machine.
 #include "db/connection.h"
@@ -224,7 +226,8 @@ int main(int argc, char *argv[])
     parser.process(app);
     const QString server = parser.value(serverOption);
     if (server.isEmpty())
-        qFatal("--server is required (e.g. scripts/pg_cluster.sh start build/pg-bench; cat build/pg-bench/connection)");
+        qFatal("--server is required (e.g. scripts/pg_cluster.sh start build/pg-bench shared_buffers=2GB;"
+               " cat build/pg-bench/connection)");
 
     hostdb::DemoOptions options;
     options.endDate = QDate::fromString(parser.value(endDate), QStringLiteral("dd/MM/yyyy"));

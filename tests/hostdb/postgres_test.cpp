@@ -163,6 +163,28 @@ TEST_F(Postgres, LargeResultsAreReadAsFarAsNeeded)
     EXPECT_EQ(rows.field(0).asInteger(), total);
 }
 
+// A report run again and again in one session is planned each time for the
+// company and period it asks for, never by the server's one plan for any
+// values (which it would otherwise settle on from the sixth run).
+TEST_F(Postgres, RepeatedStatementIsPlannedForItsValues)
+{
+    HostDatabase hdb({.orders = 300, .backend = Backend::Postgres});
+    hdb.database();
+    db::Query report;
+    report.setSql(QStringLiteral("select count(*) n from norda_fin.conta_corrente_agente c"
+                                 " where c.codigo_empresa = :empresa and c.data >= :desde"));
+    for (int run = 0; run < 8; ++run) {
+        report.close();
+        report.paramByName(QStringLiteral("empresa")).setAsInteger(1 + run % 2);
+        report.paramByName(QStringLiteral("desde")).setAsDate(QDate(2025, 1, 1));
+        report.open();
+    }
+    EXPECT_EQ(hdb.column(QStringLiteral("select generic_plans || '/' || custom_plans from pg_prepared_statements"
+                                        " where statement like '%codigo_empresa = $1%'"
+                                        " and statement not like '%pg_prepared%'")),
+              QStringList{QStringLiteral("0/8")});
+}
+
 TEST_F(Postgres, KeyListTextsFollowTheSessionFormats)
 {
     HostDatabase hdb({.demoData = false, .backend = Backend::Postgres});

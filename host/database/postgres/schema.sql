@@ -328,7 +328,21 @@ CREATE TRIGGER titulo_receber_pedido AFTER INSERT OR DELETE OR UPDATE OF valor, 
 -- which recomputes them too).
 
 ALTER TABLE norda_ven.pedido_faturado ADD PRIMARY KEY (sequencial_pedido, comissao, sequencial_titulo_receber);
-CREATE INDEX pedido_faturado_empresa ON norda_ven.pedido_faturado (codigo_empresa, codigo_representante);
+-- A company's billed orders in order number, with everything the report reads:
+-- it joins them to the movements in that order without sorting or visiting
+-- the table.
+CREATE INDEX pedido_faturado_empresa ON norda_ven.pedido_faturado (codigo_empresa, sequencial_pedido)
+    INCLUDE (codigo_representante, comissao, sequencial_titulo_receber, id_equipe_venda, sequencial_tabela_preco,
+             quantidade_faturado, peso_faturado, quantidade_recebido, peso_recebido);
+-- A receivable title belongs to one order, so where the report joins the
+-- movements to the billed orders on order, rate and title, the title narrows
+-- nothing the order has not narrowed already. The planner cannot know that
+-- (it multiplies the three columns' selectivities and expects one row where
+-- there are a hundred thousand, then groups them by sorting); with the titles
+-- counted as one value the join is estimated by order and rate. No statement
+-- looks titles up by these two columns.
+ALTER TABLE norda_ven.pedido_faturado ALTER COLUMN sequencial_titulo_receber SET (n_distinct = 1);
+ALTER TABLE norda_fin.conta_corrente_agente ALTER COLUMN sequencial_titulo_liberacao SET (n_distinct = 1);
 
 CREATE FUNCTION norda_ven.pedido_faturado_atualiza(pedido integer) RETURNS void LANGUAGE sql AS $$
     DELETE FROM norda_ven.pedido_faturado WHERE sequencial_pedido = pedido;

@@ -272,10 +272,14 @@ PostgresBackend::PostgresBackend(const QString &connectString, const QString &us
     // memory, where a random page costs about a sequential one (with the
     // default 4 the planner joins the commission report's movements in a
     // nested loop over every billed order and takes minutes at 5,000,000
-    // movements); dates in one text form; SYSDATE in the client's time
+    // movements); every statement planned for its own values: after five
+    // runs the server would otherwise keep one plan for any company, agent
+    // and period, and that plan takes twice as long for the commission
+    // report; dates in one text form; SYSDATE in the client's time
     // zone, as on the embedded backend. The layer's Oracle operators
     // (DATE + n) are found through the path, after everything else.
     exec("SET jit = off; SET max_parallel_workers_per_gather = 0; SET random_page_cost = 1.1;"
+         " SET plan_cache_mode = force_custom_plan;"
          " SET DateStyle = 'ISO, YMD'; SET IntervalStyle = 'postgres'; SET extra_float_digits = 1;"
          " SET search_path = \"$user\", public, ora");
     const QByteArray zone = QTimeZone::systemTimeZoneId();
