@@ -5,7 +5,7 @@
 #                                   Unix socket only; writes STATE_DIR/connection
 #                                   (libpq keywords: host, port, user of the admin);
 #                                   NAME=VALUE: further server settings
-#                                   (a benchmark's shared_buffers=1GB)
+#                                   (a benchmark's shared_buffers=2GB)
 #   pg_cluster.sh stop STATE_DIR    stops it and removes the folder
 # The server never runs as root: as root it runs as "nobody".
 set -euo pipefail
