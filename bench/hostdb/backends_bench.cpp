@@ -335,8 +335,8 @@ int main(int argc, char *argv[])
         const bool haveSqlite = parser.isSet(reuse) && QFile::exists(file);
         const bool havePostgres =
             !withServer ||
-            parser.isSet(reuse) &&
-            admin->value(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(database)) == u"1";
+            (parser.isSet(reuse) &&
+             admin->value(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(database)) == u"1");
         if (!haveSqlite) {
             QFile::remove(file);
             QElapsedTimer timer;
