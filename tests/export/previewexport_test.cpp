@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -29,13 +30,14 @@ const char layout[] = R"({
     "name": "itens",
     "pipeline": "Itens",
     "bands": [
-      { "type": "detail", "height": 10, "elements": [
+      { "type": "detail", "height": 10, "beforePrint": "detail", "elements": [
         { "type": "field", "field": "NOME", "left": 0, "top": 0, "width": 60, "height": 5 } ] }
     ]
   }
 })";
 
 constexpr int kRows = 300;   // a dozen pages
+constexpr int kRowMicroseconds = 2000;   // a run long enough to be under way when the export starts
 
 QStringList pdfPages(const QString &file)
 {
@@ -64,6 +66,7 @@ protected:
         rep.loadLayout(file.fileName());
         rep.setPipeline(u"Itens"_s, &rows);
         rep.setDeviceType(u"Screen"_s);
+        rep.setHandler(u"detail"_s, [](report::Report &) { QThread::usleep(kRowMicroseconds); });
     }
 
     db::Query query;
