@@ -57,7 +57,8 @@ public:
     // with page range, and a file where the report allows it).
     bool print();
 
-    // The page shown, drawn as on screen at the current zoom (tests, thumbnails).
+    // A page drawn as on screen at a scale (tests, thumbnails); a null image
+    // for a page not generated. Throws report::Error as page() does.
     QImage renderPage(int pageNo, double dotsPerMm) const;
 
 Q_SIGNALS:
