@@ -615,7 +615,7 @@ int PostgresBackend::execute(const QString &sql, const QStringList &names, const
         PGresult *r = PQgetResult(m_conn);
         if (!r)
             break;
-        if (!outcome || (succeeded(outcome) && !succeeded(r)))
+        if (!outcome || succeeded(outcome))
             std::swap(outcome, r);
         PQclear(r);
     }
