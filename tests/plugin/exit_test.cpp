@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -111,11 +112,20 @@ Outcome runHost(const QString &database, const std::string &display, const std::
     argv.push_back(nullptr);
 
     std::vector<std::string> env;
+    std::string sanitizer;   // ASAN_OPTIONS as the test run gives them
     for (char **e = environ; *e; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
+        if (entry.rfind("ASAN_OPTIONS=", 0) == 0)
+            sanitizer = entry.substr(std::strlen("ASAN_OPTIONS="));
+        else if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
             env.push_back(entry);
     }
+    // A host that never calls LibExit leaves the library's windows to the
+    // process's end by its own choice: no leak to report then.
+    if (!libExit)
+        sanitizer += (sanitizer.empty() ? "" : ":") + std::string("detect_leaks=0");
+    if (!sanitizer.empty())
+        env.push_back("ASAN_OPTIONS=" + sanitizer);
     env.push_back(display.empty() ? "QT_QPA_PLATFORM=offscreen" : "QT_QPA_PLATFORM=xcb");
     if (!display.empty())
         env.push_back("DISPLAY=" + display);
