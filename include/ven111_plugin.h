@@ -7,9 +7,12 @@
    process has none) runs on the first call of DBSync or
    Ex_F_RComissoesFaturamentoLiquidacao, never while the library is loaded, so
    a host may create its own QApplication after loading it. LibExit releases
-   what start-up built and touches no database; unloading the library destroys
-   the windows it still owns and the QApplication it created, after which it
-   can be loaded again.
+   what start-up built, every window the library still owns and the
+   QApplication it created, and touches no database; after it the library can
+   be unloaded and loaded again. A host that skips LibExit may still exit
+   cleanly: the library's windows go when the host destroys its own
+   QApplication or when the library is unloaded; once the process exits, the
+   library touches nothing of Qt.
 
    On a failure of an export's own steps (a database error in DBSync, a handle
    of another session, the server clock read, the report window's creation)

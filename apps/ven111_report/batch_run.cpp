@@ -1,6 +1,7 @@
 #include "batch_run.h"
 #include "arguments.h"
 #include "csv_writer.h"
+#include "interruption.h"
 #include "report_workbook.h"
 
 #include "data/datamodule_library.h"
@@ -11,6 +12,7 @@
 #include "ven111/commission_report.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 #include <stdexcept>
@@ -57,6 +59,36 @@ void refuseOutputsOnTheDatabase(const BatchArguments &arguments)
         if (files::sameFile(path, arguments.database))
             throw UsageError(QStringLiteral("--%1 é o próprio banco de dados (%2): nada foi gravado")
                                  .arg(QLatin1String(option), path));
+    }
+}
+
+// The requested files in order; each one written is added to `written`.
+void writeOutputs(const BatchArguments &arguments, ven111::CommissionReport &report, Progress &progress,
+                  QStringList &written)
+{
+    ven111::CommissionQueries &queries = report.queries();
+    if (!arguments.pdf.isEmpty()) {
+        const int pages = report.writePdf(arguments.pdf);
+        written << arguments.pdf;
+        progress.step(QStringLiteral("PDF: %1 (%2 páginas)").arg(arguments.pdf).arg(pages));
+    }
+    if (!arguments.xlsx.isEmpty()) {
+        stopIfInterrupted();
+        writeReportWorkbook(queries, arguments.xlsx);
+        written << arguments.xlsx;
+        progress.step(QStringLiteral("Planilha: %1").arg(arguments.xlsx));
+    }
+    if (!arguments.csv.isEmpty()) {
+        stopIfInterrupted();
+        writeQueryCsv(queries.Q_Relatorio(), arguments.csv);
+        written << arguments.csv;
+        progress.step(QStringLiteral("CSV: %1").arg(arguments.csv));
+    }
+    if (!arguments.summaryCsv.isEmpty()) {
+        stopIfInterrupted();
+        writeQueryCsv(queries.QResumo(), arguments.summaryCsv);
+        written << arguments.summaryCsv;
+        progress.step(QStringLiteral("CSV do resumo: %1").arg(arguments.summaryCsv));
     }
 }
 
@@ -111,20 +143,17 @@ void runBatch(const BatchArguments &arguments)
                            ven111::CommissionReport::agentText(QString::number(arguments.filters.agent), agentName),
                            ven111::CommissionReport::periodText(arguments.filters.from, arguments.filters.to)});
 
-    if (!arguments.pdf.isEmpty()) {
-        const int pages = report.writePdf(arguments.pdf);
-        progress.step(QStringLiteral("PDF: %1 (%2 páginas)").arg(arguments.pdf).arg(pages));
-    }
-    if (!arguments.xlsx.isEmpty()) {
-        writeReportWorkbook(queries, arguments.xlsx);
-        progress.step(QStringLiteral("Planilha: %1").arg(arguments.xlsx));
-    }
-    if (!arguments.csv.isEmpty()) {
-        writeQueryCsv(queries.Q_Relatorio(), arguments.csv);
-        progress.step(QStringLiteral("CSV: %1").arg(arguments.csv));
-    }
-    if (!arguments.summaryCsv.isEmpty()) {
-        writeQueryCsv(queries.QResumo(), arguments.summaryCsv);
-        progress.step(QStringLiteral("CSV do resumo: %1").arg(arguments.summaryCsv));
+    // A stopped run leaves no file of its own: the one being written is
+    // discarded, those already written go.
+    report.setPageProgress([](int) { stopIfInterrupted(); });
+    QStringList written;
+    try {
+        writeOutputs(arguments, report, progress, written);
+    } catch (...) {
+        if (interruptingSignal() != 0) {
+            for (const QString &file : std::as_const(written))
+                QFile::remove(file);
+        }
+        throw;
     }
 }

@@ -3,11 +3,13 @@
 // summary per price table as a workbook to read, and both as raw CSV.
 #include "arguments.h"
 #include "batch_run.h"
+#include "interruption.h"
 
 #include "db/error.h"
 #include "report/error.h"
 
 #include <QGuiApplication>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -26,31 +28,49 @@ void chooseHeadlessPlatform()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+int interruptedExit()
 {
-    chooseHeadlessPlatform();
-    QGuiApplication app(argc, argv);
+    const int signal = interruptingSignal();
+    printError(QStringLiteral("interrompido (%1): nenhum arquivo foi gravado")
+                   .arg(QString::fromUtf8(signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "sinal")));
+    return 128 + signal;
+}
+
+int reportFailure(std::exception_ptr failure)
+{
     try {
-        const BatchArguments arguments = parseArguments(QGuiApplication::arguments());
-        runBatch(arguments);
-        return 0;
+        std::rethrow_exception(failure);
     } catch (const UsageError &error) {
         printError(error.message());
         std::fputs(usageText().toUtf8().constData(), stderr);
         return 2;
     } catch (const ven111::InvalidFilter &error) {
         printError(error.message());
-        return 1;
     } catch (const db::Error &error) {
         printError(error.message());
-        return 1;
     } catch (const report::Error &error) {
         printError(error.message());
-        return 1;
     } catch (const std::exception &error) {
         printError(QString::fromUtf8(error.what()));
-        return 1;
+    }
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    chooseHeadlessPlatform();
+    QGuiApplication app(argc, argv);
+    installInterruption();
+    try {
+        const BatchArguments arguments = parseArguments(QGuiApplication::arguments());
+        runBatch(arguments);
+        return 0;
+    } catch (...) {
+        // Whatever failed after a stop signal failed because of it.
+        if (interruptingSignal() != 0)
+            return interruptedExit();
+        return reportFailure(std::current_exception());
     }
 }

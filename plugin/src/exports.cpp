@@ -23,14 +23,30 @@ void Ex_F_RComissoesFaturamentoLiquidacao(void *, unsigned char modal)
 
 void LibExit(void)
 {
-    // Releases only what start-up built; with nothing built there is nothing to do.
+    // Everything of the library's in Qt goes now, while Qt is complete.
     plugin::runExport("LibExit", false, [] { plugin::Library::instance().release(); });
 }
 
 } // extern "C"
 
-// Unload: the windows the library still owns and its own QApplication go.
+namespace {
+
+// exit() destroys the static objects of every library, Qt's among them,
+// before it runs the libraries' destructors; dlclose runs this library's
+// destructor first and its static objects' after it.
+bool processExiting = false;
+struct ExitWatch {
+    ~ExitWatch() { processExiting = true; }
+} exitWatch;
+
+} // namespace
+
+// Unloaded while the process goes on: what a host left without LibExit goes
+// now (the windows, the QApplication the library made). Once exit() has begun
+// Qt may be half gone and nothing of it is touched: the process takes it all.
 __attribute__((destructor)) static void unloadLibrary()
 {
-    plugin::runExport("unload", false, [] { plugin::Library::instance().unload(); });
+    if (processExiting)
+        return;
+    plugin::runExport("unload", false, [] { plugin::Library::instance().release(); });
 }

@@ -20,6 +20,8 @@ void Library::ensureStarted()
     application.ensureGuiApplication();
     QWidget *owner = application.mainWindow();
     m_started = true;   // a failing creation still leaves the others releasable
+    // A host that destroys its QApplication without LibExit takes these with it.
+    application.setShutdownStep([this] { releaseLoadTimeObjects(); });
     for (const LoadTimeObject &object : loadTimeObjects())
         object.create(owner);
     // The short date format needs no setting: the library's is fixed
@@ -28,17 +30,17 @@ void Library::ensureStarted()
 
 void Library::release()
 {
+    releaseLoadTimeObjects();
+    ui::Application::instance().shutdown();
+}
+
+void Library::releaseLoadTimeObjects()
+{
     if (!m_started)
         return;
     for (const LoadTimeObject &object : loadTimeObjects())
         delete object.take();
     m_started = false;
-}
-
-void Library::unload()
-{
-    release();
-    ui::Application::instance().shutdown();
 }
 
 } // namespace plugin

@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -423,6 +425,96 @@ TEST_P(Ven111Window, LostServerConnectionIsReportedAndTheWindowStaysUsable)
     EXPECT_EQ(window->cmbEmpresa->currentText(), u"(###) Filial Cento e Um"_s);
     setPeriod(QDate(2025, 1, 1), QDate(2025, 1, 31));
     EXPECT_EQ(window->edtDataFatIni->text(), u"01/01/2025"_s);
+}
+
+// The billed orders take as long as the user will wait: the report's
+// statement runs until it is stopped. restore() brings the data back.
+class SlowBilledOrders {
+public:
+    explicit SlowBilledOrders(testsupport::HostDatabase &hdb) : m_hdb(hdb)
+    {
+        if (hdb.backend() == testsupport::Backend::Sqlite) {
+            // Shadows the file's view on this connection only.
+            hdb.executeAsOwner(
+                u"CREATE TEMP VIEW norda_ven__v_pedidos_faturados AS SELECT * FROM main.norda_ven__v_pedidos_faturados"
+                " WHERE (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000000000)"
+                " SELECT count(*) FROM n) > 0"_s);
+        } else {
+            hdb.executeAsOwner(
+                u"ALTER VIEW norda_ven.v_pedidos_faturados RENAME TO v_pedidos_faturados_base;"
+                " CREATE VIEW norda_ven.v_pedidos_faturados AS SELECT * FROM norda_ven.v_pedidos_faturados_base"
+                " WHERE (SELECT count(*) FROM pg_sleep(600)) = 1;"
+                " GRANT SELECT ON norda_ven.v_pedidos_faturados TO norda_user"_s);
+        }
+    }
+    void restore()
+    {
+        if (m_hdb.backend() == testsupport::Backend::Sqlite)
+            m_hdb.executeAsOwner(u"DROP VIEW temp.norda_ven__v_pedidos_faturados"_s);
+        else
+            m_hdb.executeAsOwner(u"DROP VIEW norda_ven.v_pedidos_faturados;"
+                                 " ALTER VIEW norda_ven.v_pedidos_faturados_base RENAME TO v_pedidos_faturados"_s);
+    }
+
+private:
+    testsupport::HostDatabase &m_hdb;
+};
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// A long report shows the wait cursor and its step, the window repaints, and
+// Esc in the wait window stops the statement: no preview, no error, the
+// queries closed, the filters as they were; the next Visualiza runs.
+TEST_P(Ven111Window, EscStopsALongReportAndTheNextOneRuns)
+{
+    setPeriod(ven111test::periodStart(), ven111test::periodEnd());
+    SlowBilledOrders slow(*hdb);
+    PaintCounter paints(window.get());
+    QString step;
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    int paintsWhileRunning = 0;
+    QElapsedTimer clock;
+    const QStringList seen = clickPreview([&](QWidget *modal) {
+        if (modal->objectName() != u"F_Aguarde"_s)
+            return;
+        if (auto *label = modal->findChild<QLabel *>(u"L_Etapa"_s))
+            step = label->text();
+        if (const QCursor *override = QGuiApplication::overrideCursor())
+            cursor = override->shape();
+        const int before = paints.count;
+        window->update();
+        QTest::qWait(100);   // the statement goes on meanwhile
+        paintsWhileRunning = paints.count - before;
+        clock.start();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    const qint64 stoppedAfter = clock.elapsed();
+    RecordProperty("stop_ms", int(stoppedAfter));
+    EXPECT_EQ(seen, QStringList{u"QDialog"_s});   // the wait window, and nothing after it
+    EXPECT_EQ(step, u"Consultando o banco de dados..."_s);
+    EXPECT_EQ(cursor, Qt::BusyCursor);
+    EXPECT_GT(paintsWhileRunning, 0);
+    EXPECT_LT(stoppedAfter, 10000);   // the statement alone runs for minutes
+    EXPECT_FALSE(window->relatorio().queries().Q_Relatorio().active());
+    EXPECT_FALSE(window->BotaoClicado());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(window->edtDataFatIni->date(), ven111test::periodStart());
+
+    slow.restore();
+    EXPECT_EQ(clickPreview(), QStringList{u"preview"_s});
 }
 
 NORDA_INSTANTIATE_ON_BOTH_BACKENDS(Ven111Window);

@@ -49,6 +49,9 @@ public:
                                                const std::vector<Param> *params) = 0;
     // A statement or a block to its end (a block all or nothing); rows changed.
     virtual int run(const sql::Translation &translation, const std::vector<Param> *params) = 0;
+    // Stops the statement now running (ORA-01013); callable from any thread
+    // while the backend is open. Nothing happens when none runs.
+    virtual void interrupt() = 0;
 };
 
 // A database number is a decimal of at most 15 significant digits, on every

@@ -62,6 +62,12 @@ pg_conn *Connection::postgresHandle() const
     return postgres ? postgres->handle() : nullptr;
 }
 
+void Connection::interrupt()
+{
+    if (d->backend && d->backend->isOpen())
+        d->backend->interrupt();
+}
+
 void Connection::execute(const QString &sql)
 {
     try {

@@ -13,6 +13,8 @@
 #include <limits>
 #include <libpq-fe.h>
 #include <optional>
+#include <cerrno>
+#include <poll.h>
 
 using namespace Qt::StringLiterals;
 
@@ -210,6 +212,7 @@ private:
     bool read(std::vector<Row> &rows)
     {
         for (;;) {
+            m_backend->awaitResult();
             PGresult *r = PQgetResult(m_backend->handle());
             if (!r) {
                 finish();
@@ -264,6 +267,7 @@ PostgresBackend::PostgresBackend(const QString &connectString, const QString &us
         throw postgresConnectError(why);
     }
     PQsetClientEncoding(m_conn, "UTF8");
+    m_cancel = PQgetCancel(m_conn);
     // The server's notices (a COMMIT without a transaction) are no errors and
     // no business of the user's terminal.
     PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
@@ -308,6 +312,9 @@ QString PostgresBackend::sessionUser() const
 
 void PostgresBackend::close()
 {
+    if (m_cancel)
+        PQfreeCancel(m_cancel);
+    m_cancel = nullptr;
     if (m_conn)
         PQfinish(m_conn);
     m_conn = nullptr;
@@ -324,6 +331,37 @@ Error PostgresBackend::failure(const pg_result *result)
     return postgresError(result);
 }
 
+void PostgresBackend::interrupt()
+{
+    char error[256];
+    if (m_cancel)
+        PQcancel(m_cancel, error, sizeof error);   // a statement that has ended ignores it
+}
+
+void PostgresBackend::awaitResult()
+{
+    bool cancelled = false;
+    while (PQisBusy(m_conn)) {
+        pollfd server{PQsocket(m_conn), POLLIN, 0};
+        const int ready = ::poll(&server, 1, int(kProgressInterval.count()));
+        if (ready < 0 && errno != EINTR)
+            return;   // PQgetResult waits and reports what went wrong
+        if (ready > 0 && !PQconsumeInput(m_conn))
+            return;
+        if (!cancelled && !m_progress.mayGoOn()) {
+            interrupt();
+            cancelled = true;
+        }
+    }
+}
+
+Error PostgresBackend::sendFailure()
+{
+    m_lost = PQstatus(m_conn) == CONNECTION_BAD;
+    return m_lost ? connectionLost(QString::fromUtf8(PQerrorMessage(m_conn)))
+                  : Error(QString::fromUtf8(PQerrorMessage(m_conn)));
+}
+
 void PostgresBackend::streamEnded(PostgresCursor *cursor)
 {
     if (m_streaming == cursor)
@@ -334,6 +372,7 @@ void PostgresBackend::finishStream()
 {
     if (!isOpen())
         throw notConnected();
+    m_progress.refuseNestedStatement();
     if (m_streaming)
         m_streaming->drain();
     applyLockTimeout();
@@ -548,11 +587,8 @@ std::unique_ptr<Cursor> PostgresBackend::openCursor(const sql::Translation &tran
     convertTexts(prepared, bound);
     const Arguments a = arguments(bound.values, bound.nulls);
     if (!PQsendQueryPrepared(m_conn, prepared.name.constData(), int(a.values.size()), a.values.data(),
-                             a.lengths.data(), bound.formats.data(), 0)) {
-        m_lost = PQstatus(m_conn) == CONNECTION_BAD;
-        throw m_lost ? connectionLost(QString::fromUtf8(PQerrorMessage(m_conn)))
-                     : Error(QString::fromUtf8(PQerrorMessage(m_conn)));
-    }
+                             a.lengths.data(), bound.formats.data(), 0))
+        throw sendFailure();
     PQsetSingleRowMode(m_conn);
     auto cursor = std::make_unique<PostgresCursor>(*this, prepared.columns, prepared.columnTypes);
     m_streaming = cursor.get();
@@ -565,13 +601,30 @@ int PostgresBackend::execute(const QString &sql, const QStringList &names, const
     const Prepared &prepared = prepare(sql, bound);
     convertTexts(prepared, bound);
     const Arguments a = arguments(bound.values, bound.nulls);
-    PGresult *r = PQexecPrepared(m_conn, prepared.name.constData(), int(a.values.size()), a.values.data(),
-                                 a.lengths.data(), bound.formats.data(), 0);
-    ResultGuard guard{r};
-    const auto status = PQresultStatus(r);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        throw failure(r);
-    return QByteArray(PQcmdTuples(r)).toInt();
+    if (!PQsendQueryPrepared(m_conn, prepared.name.constData(), int(a.values.size()), a.values.data(),
+                             a.lengths.data(), bound.formats.data(), 0))
+        throw sendFailure();
+    // The first failure decides, else the last result (as PQexecPrepared).
+    auto succeeded = [](const PGresult *r) {
+        const auto status = PQresultStatus(r);
+        return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    };
+    PGresult *outcome = nullptr;
+    for (;;) {
+        awaitResult();
+        PGresult *r = PQgetResult(m_conn);
+        if (!r)
+            break;
+        if (!outcome || succeeded(outcome))
+            std::swap(outcome, r);
+        PQclear(r);
+    }
+    if (!outcome)
+        throw sendFailure();
+    ResultGuard guard{outcome};
+    if (!succeeded(outcome))
+        throw failure(outcome);
+    return QByteArray(PQcmdTuples(outcome)).toInt();
 }
 
 int PostgresBackend::run(const sql::Translation &translation, const std::vector<Param> *params)

@@ -1,10 +1,12 @@
 #pragma once
 #include "backend.h"
+#include "progress.h"
 #include <QByteArray>
 #include <QHash>
 
 struct pg_conn;
 struct pg_result;
+struct pg_cancel;
 
 namespace db {
 
@@ -28,6 +30,7 @@ public:
     void close() override;
     std::unique_ptr<Cursor> openCursor(const sql::Translation &translation, const std::vector<Param> *params) override;
     int run(const sql::Translation &translation, const std::vector<Param> *params) override;
+    void interrupt() override;
 
     pg_conn *handle() const { return m_conn; }
     QString sessionUser() const;
@@ -36,6 +39,10 @@ public:
     // connection lost when the server has gone), and the end of its stream.
     Error failure(const pg_result *result);
     void streamEnded(PostgresCursor *cursor);
+    // Waits until the next result can be read without blocking, calling the
+    // progress hook meanwhile; when it asks to stop, the statement is
+    // cancelled on the server and its result is ORA-01013.
+    void awaitResult();
 
 private:
     struct Prepared {
@@ -52,9 +59,12 @@ private:
     void convertTexts(const Prepared &prepared, Bound &bound) const;
     int execute(const QString &sql, const QStringList &names, const std::vector<Param> *params);
     void exec(const char *sql);
+    Error sendFailure();
     void applyLockTimeout();
 
     pg_conn *m_conn = nullptr;
+    pg_cancel *m_cancel = nullptr;   // made once: interrupt() may come from another thread
+    StatementProgress m_progress;
     bool m_lost = false;
     QHash<QString, Prepared> m_prepared;
     int m_nextStatement = 0;

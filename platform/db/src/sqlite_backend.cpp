@@ -18,6 +18,13 @@ namespace {
 
 constexpr qsizetype kMaxIdleStatements = 128;
 constexpr int kTypingRows = 100;   // rows read at open: enough to type expressions
+constexpr int kProgressSteps = 1000;   // virtual machine steps between progress checks
+
+// SQLite's progress handler: a non-zero answer interrupts the statement.
+int checkProgress(void *backend)
+{
+    return static_cast<SqliteBackend *>(backend)->progress().mayGoOn() ? 0 : 1;
+}
 
 Error cannotOpen(const QString &file, const QString &why)
 {
@@ -280,6 +287,7 @@ public:
 private:
     int step(int count, std::vector<Row> &rows)
     {
+        m_backend.progress().refuseNestedStatement();
         int added = 0;
         const int columns = int(m_columns.size());
         const LockWaitScope lockWait(m_backend.lockWait());
@@ -363,6 +371,7 @@ SqliteBackend::SqliteBackend(const QString &file, const QString *user, bool crea
     }
     preferWriteAheadLog(m_db, QFileInfo(file).size());
     sqlite3_busy_handler(m_db, waitForLock, &m_lockWait);
+    sqlite3_progress_handler(m_db, kProgressSteps, checkProgress, this);
 }
 
 SqliteBackend::~SqliteBackend()
@@ -385,10 +394,16 @@ void SqliteBackend::close()
     m_db = nullptr;
 }
 
+void SqliteBackend::interrupt()
+{
+    sqlite3_interrupt(m_db);
+}
+
 sqlite3_stmt *SqliteBackend::acquire(const QString &sql)
 {
     if (!m_db)
         throw notConnected();
+    m_progress.refuseNestedStatement();
     if (auto it = m_idle.find(sql); it != m_idle.end()) {
         sqlite3_stmt *s = it.value();
         m_idle.erase(it);
@@ -472,6 +487,7 @@ int SqliteBackend::run(const sql::Translation &translation, const std::vector<Pa
 {
     if (!m_db)
         throw notConnected();
+    m_progress.refuseNestedStatement();
     int changes = 0;
     if (translation.kind == sql::Translation::Kind::Statement) {
         // Oracle commits or rolls back nothing without an error; every

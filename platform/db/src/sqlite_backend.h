@@ -1,6 +1,7 @@
 #pragma once
 #include "backend.h"
 #include "lock_wait.h"
+#include "progress.h"
 #include <QMultiHash>
 
 struct sqlite3;
@@ -22,8 +23,10 @@ public:
     void close() override;
     std::unique_ptr<Cursor> openCursor(const sql::Translation &translation, const std::vector<Param> *params) override;
     int run(const sql::Translation &translation, const std::vector<Param> *params) override;
+    void interrupt() override;
 
     sqlite3 *handle() const { return m_db; }
+    StatementProgress &progress() { return m_progress; }
     LockWaitState &lockWait() { return m_lockWait; }
 
     // Prepared statements are reused per connection: take one, give it back.
@@ -33,6 +36,7 @@ public:
 private:
     sqlite3 *m_db = nullptr;
     LockWaitState m_lockWait;
+    StatementProgress m_progress;
     QMultiHash<QString, sqlite3_stmt *> m_idle;
 };
 

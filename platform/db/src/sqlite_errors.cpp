@@ -1,4 +1,5 @@
 #include "sqlite_errors.h"
+#include "progress.h"
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -68,6 +69,8 @@ Error sqliteError(sqlite3 *db, int rc, const QString &statementKind)
         const QString what = message.section(u": "_s, 1).toUpper();
         return Error(u"ORA-02290: check constraint (%1) violated"_s.arg(what), 2290);
     }
+    if (primary == SQLITE_INTERRUPT)
+        return cancelledByUser();
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return Error(u"ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"_s, 54);
     if (primary == SQLITE_IOERR || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB

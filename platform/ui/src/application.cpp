@@ -41,6 +41,13 @@ void Application::ensureGuiApplication()
 
 void Application::shutdown()
 {
+    // A QApplication being destroyed has already called its post routines;
+    // one that lives on must not call code of an unloaded library.
+    if (m_watchingApplication && QCoreApplication::instance())
+        qRemovePostRoutine(applicationEnding);
+    m_watchingApplication = false;
+    if (m_shutdownStep)
+        std::exchange(m_shutdownStep, nullptr)();
     removeLockWaitCursor();   // the hook is code of this library
     delete m_mainWindow;
     m_mainWindow = nullptr;
@@ -51,12 +58,32 @@ void Application::shutdown()
     }
 }
 
+void Application::setShutdownStep(std::function<void()> step)
+{
+    m_shutdownStep = std::move(step);
+}
+
+// A host that destroys its QApplication without LibExit: the library's
+// windows go first, while QApplication is still whole (its destructor calls
+// the post routines before it takes anything down).
+void Application::applicationEnding()
+{
+    Application &application = instance();
+    application.m_watchingApplication = false;
+    application.m_ownsGuiApplication = false;   // it is being destroyed already
+    application.shutdown();
+}
+
 QWidget *Application::mainWindow()
 {
     if (!m_mainWindow) {
         ensureGuiApplication();
         m_mainWindow = new QWidget();
         m_mainWindow->setObjectName(QStringLiteral("Application"));
+        if (!m_watchingApplication) {
+            qAddPostRoutine(applicationEnding);
+            m_watchingApplication = true;
+        }
     }
     return m_mainWindow;
 }

@@ -72,6 +72,11 @@ int CommissionReport::writePdf(const QString &path)
     return m_pageCount;
 }
 
+void CommissionReport::setPageProgress(std::function<void(int page)> progress)
+{
+    m_pageProgress = std::move(progress);
+}
+
 QString CommissionReport::periodText(const QDate &from, const QDate &to)
 {
     return ui::formatShortDate(from) + QStringLiteral(" a ") + ui::formatShortDate(to);
@@ -84,6 +89,8 @@ QString CommissionReport::agentText(const QString &code, const QString &name)
 
 void CommissionReport::ppHeaderBand1BeforePrint(report::Report &report)
 {
+    if (m_pageProgress)
+        m_pageProgress(report.pageNo());
     // The logo is read again for every page, as the page may be printed alone.
     report.element(QStringLiteral("ppImage1")).setPicture(LogotipoEmpresa());
     report.element(QStringLiteral("ppEmpresaRelatorio")).setText(m_header.company);

@@ -5,10 +5,12 @@
 #include "reportframe/tf_preview.h"
 #include "ui/application.h"
 #include "ui/focusexit.h"
+#include "ui/longtask.h"
 #include "ui/messagebox.h"
 
 #include <QKeyEvent>
 #include <memory>
+#include <optional>
 
 static void initVen111FormResources()
 {
@@ -169,6 +171,27 @@ bool TF_RComissoesFaturamentoLiquidacao::eventFilter(QObject *watched, QEvent *e
     return TF_Print_Form5::eventFilter(watched, event);
 }
 
+void TF_RComissoesFaturamentoLiquidacao::runQueries(const ven111::Filters &filters)
+{
+    // A large period takes a while: the user sees the step and may stop it.
+    std::optional<QString> refusal;
+    {
+        ui::LongTask task(this, ui::LongTask::queryingText());
+        try {
+            task.run([&] { v_equipes_cabecalho = m_relatorio.open(filters).header; });
+        } catch (const ven111::InvalidFilter &refused) {
+            refusal = refused.message();
+        } catch (const ui::Cancelled &) {
+            // Nothing half-read stays behind; the filters stay as they were.
+            m_relatorio.queries().Q_Relatorio().close();
+            m_relatorio.queries().QResumo().close();
+            throw;
+        }
+    }
+    if (refusal)
+        refuse(*refusal);   // once the wait cursor has gone
+}
+
 void TF_RComissoesFaturamentoLiquidacao::B_VisualizaClick(QObject *sender)
 {
     TF_Print_Form5::B_VisualizaClick(sender);
@@ -179,11 +202,7 @@ void TF_RComissoesFaturamentoLiquidacao::B_VisualizaClick(QObject *sender)
     filters.from = edtDataFatIni->date();
     filters.to = edtDataFatFim->date();
     filters.teamText = mmEquipe->toPlainText();
-    try {
-        v_equipes_cabecalho = m_relatorio.open(filters).header;
-    } catch (const ven111::InvalidFilter &refused) {
-        refuse(refused.message());
-    }
+    runQueries(filters);
     m_relatorio.setHeaderTexts({cmbEmpresa->currentText(),
                                 CommissionReport::agentText(edtRep->text(), lblRep->text()),
                                 CommissionReport::periodText(filters.from, filters.to)});

@@ -24,6 +24,12 @@ public:
     // Runs one statement or PL/SQL block without a result set; throws db::Error.
     void execute(const QString &sql);
     QString lastError() const;
+    // Stops the statement now running on the connection at the user's
+    // request: it fails with ORA-01013 and the connection stays usable.
+    // Callable from any thread (not while the connection is being closed);
+    // nothing happens when no statement runs. A window stops its statements
+    // through the progress hook instead (db/progress.h).
+    void interrupt();
 
     // "sqlite" or "postgresql".
     QString driver() const;

@@ -27,7 +27,15 @@ public:
     // Creates the QApplication if the process has none (remembered, so that
     // shutdown() destroys only what it created).
     void ensureGuiApplication();
+    // Releases everything the library holds in Qt while Qt is complete: the
+    // shutdown step (the plug-in's load-time objects), the hidden main window
+    // with every window it owns, the lock-wait cursor hook, and the
+    // QApplication when the library created it. Runs at LibExit, at unload,
+    // and by itself when a host's QApplication is being destroyed first.
+    // Nothing is left for the library's unload destructors. Idempotent.
     void shutdown();
+    // What shutdown() releases before the windows go.
+    void setShutdownStep(std::function<void()> step);
     // True when ensureGuiApplication() made the process's QApplication.
     bool ownsGuiApplication() const { return m_ownsGuiApplication; }
 
@@ -46,8 +54,12 @@ public:
 
 private:
     Application();
+    static void applicationEnding();
+
     ExceptionHook m_hook;
+    std::function<void()> m_shutdownStep;
     bool m_ownsGuiApplication = false;
+    bool m_watchingApplication = false;   // applicationEnding() is a post routine
     QWidget *m_mainWindow = nullptr;
 };
 

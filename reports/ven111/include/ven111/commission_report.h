@@ -5,6 +5,7 @@
 #include "report/report.h"
 
 #include <QObject>
+#include <functional>
 
 namespace ven111 {
 
@@ -36,6 +37,10 @@ public:
     // Writes the report as a PDF file; returns the number of pages.
     int writePdf(const QString &path);
 
+    // Called as each page is begun (its number); what it throws stops the
+    // report there (a stopped run).
+    void setPageProgress(std::function<void(int page)> progress);
+
     static QString periodText(const QDate &from, const QDate &to);
     static QString agentText(const QString &code, const QString &name);
 
@@ -49,6 +54,7 @@ private:
     report::QueryPipeline<db::Query> m_rows;
     report::QueryPipeline<db::Query> m_summary;
     HeaderTexts m_header;
+    std::function<void(int page)> m_pageProgress;
     int m_aliquotasField = -1;
     int m_pageCount = 0;
 };

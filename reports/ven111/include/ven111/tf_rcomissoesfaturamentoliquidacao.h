@@ -35,6 +35,9 @@ protected:
 private:
     void fillCompanyBox();
     bool teamsChosen() const;
+    // Opens the report's queries under a cancellable wait; a refused filter
+    // ends the action with its message.
+    void runQueries(const ven111::Filters &filters);
     [[noreturn]] void refuse(const QString &message);
 
     ven111::CommissionReport m_relatorio;
