@@ -4,6 +4,13 @@
 // document type declaration (and with it any entity), malformed XML, a value
 // of the wrong type or nesting deeper than maxDepth is an XmlError naming
 // the element, never a crash.
+//
+// What a document builds is bounded too: the records, arrays and texts read
+// from it are counted as they are made, and may take at most
+// memoryPerDocumentByte times the document's size in memory (and at least
+// minimumMemoryBudget): a short element can stand for a large record, and
+// millions of them for gigabytes. Past the budget the reading stops with an
+// XmlError.
 
 #include "remotable.h"
 #include "typeregistry.h"
@@ -19,6 +26,8 @@ namespace soap {
 class XmlReader {
 public:
     static constexpr int maxDepth = 256;
+    static constexpr qint64 memoryPerDocumentByte = 2;
+    static constexpr qint64 minimumMemoryBudget = 128 * 1024 * 1024;
 
     explicit XmlReader(MarkupReader &in, const RemotableTypeRegistry &types = RemTypeRegistry());
 
@@ -45,12 +54,15 @@ private:
     void checkToken(QXmlStreamReader::TokenType token) const;  // fails on errors, DTDs, entities
     [[noreturn]] void fail(const QString &what) const;
     bool nextChild();  // advances to the next child StartElement; false at the parent's EndElement
+    void charge(qint64 bytes);  // fails once the memory of what was built passes the budget
 
     MarkupReader &m_in;
     const RemotableTypeRegistry &m_types;
     int m_depth = 0;
     std::shared_ptr<Cache> m_cache;
     QString m_scratch;  // the text of a value that is not a text, reused
+    qint64 m_budget;
+    qint64 m_used = 0;
 };
 
 // Parses a scalar or enumeration value from its lexical form; null on error.
