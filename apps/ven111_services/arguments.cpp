@@ -83,7 +83,8 @@ soap::Value parseValue(const soap::TypeInfo &type, const QString &name, const QS
     const QByteArray bytes = argumentBytes(value, deadline);
     if (type.kind == soap::Kind::Record) {
         try {
-            return soap::Value(soap::XmlReader::fromXml(bytes, type));
+            return soap::Value(soap::XmlReader::fromXml(bytes, type, soap::RemTypeRegistry(),
+                                                        soap::XmlReader::UnknownElements::Refuse));
         } catch (const soap::XmlError &e) {
             throw soap::CallError(QStringLiteral("%1: %2").arg(name, e.message()));
         }

@@ -21,8 +21,9 @@ std::chrono::milliseconds parseTimeout(const QString &text);
 
 // --arg NAME=VALUE, in order: text, or @FILE read within the deadline (a pipe
 // or FIFO that never ends or never opens cannot hold the tool). Records are
-// XML whose elements must be the record's own, texts valid UTF-8 that XML
-// can carry (no control characters but tab and line ends).
+// XML (a malformed one is an argument error), texts valid UTF-8 that XML
+// can carry (no control characters but tab and line ends). An element a
+// record does not know is refused, not left out.
 soap::Arguments parseArguments(const soap::OperationBinding &operation, const QStringList &assignments,
                                QDeadlineTimer deadline);
 

@@ -587,9 +587,8 @@ TEST_F(SoapClientTest, ServicesToolRefusesBadArguments)
         const char *what;
         QStringList arguments;
         const char *says;
+        const char *operation = "AlterarNumeroCarga";
     };
-    const QStringList call = {QStringLiteral("--call"), QStringLiteral("ICargas"), QStringLiteral("AlterarNumeroCarga"),
-                              QStringLiteral("--endpoint"), server.url().toString()};
     const auto arg = [](const QString &assignment) { return QStringList{QStringLiteral("--arg"), assignment}; };
     const auto timeout = [](const char *ms) { return QStringList{QStringLiteral("--timeout"), QString::fromLatin1(ms)}; };
     const Case cases[] = {
@@ -601,10 +600,15 @@ TEST_F(SoapClientTest, ServicesToolRefusesBadArguments)
         {"file too large", arg(QStringLiteral("numeroCarga=@") + huge), "larger than"},
         {"control character", arg(QStringLiteral("numeroCarga=C\x01") + QStringLiteral("7")), "U+0001"},
         {"not UTF-8", arg(QStringLiteral("numeroCarga=@") + latin1), "not valid UTF-8"},
+        {"malformed record", arg(QStringLiteral("protocolo=<Protocolos><protocoloIntegracaoCarga>41")), "protocolo:", "ConfirmarFrete"},
+        {"unknown field", arg(QStringLiteral("protocolo=<Protocolos><protocoloIntegracaoCargo>41</protocoloIntegracaoCargo></Protocolos>")),
+         "protocoloIntegracaoCargo: not an element of", "ConfirmarFrete"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QProcess tool;
+        const QStringList call = {QStringLiteral("--call"), QStringLiteral("ICargas"), QString::fromLatin1(c.operation),
+                                  QStringLiteral("--endpoint"), server.url().toString()};
         tool.start(qEnvironmentVariable("NORDA_BUILD_DIR") + QStringLiteral("/bin/ven111-services"), call + c.arguments);
         ASSERT_TRUE(tool.waitForFinished(30000));
         const QString said = QString::fromUtf8(tool.readAllStandardError());

@@ -215,6 +215,13 @@ void XmlReader::skipElement()
     }
 }
 
+void XmlReader::skipUnknown(const QString &container)
+{
+    if (m_unknown == UnknownElements::Refuse)
+        fail(QStringLiteral("not an element of %1").arg(container));
+    skipElement();
+}
+
 std::unique_ptr<Remotable> XmlReader::readRecord(const TypeInfo &declared)
 {
     if (declared.kind != Kind::Record)
@@ -272,7 +279,7 @@ void XmlReader::readFields(Remotable &record)
         }
         expected = i + 1;
         if (i < 0 && xml.elementRefField < 0) {
-            skipElement();
+            skipUnknown(QString::fromUtf8(record.typeInfo().name));
             continue;
         }
         if (i < 0 || i == xml.elementRefField) {
@@ -336,7 +343,7 @@ Value XmlReader::readValue(const TypeInfo &type, const QString &propertyItemName
         while (nextChild()) {
             // Items are taken by position; a registered item name must match.
             if (!propertyItemName.isEmpty() && m_in.name() != propertyItemName) {
-                skipElement();
+                skipUnknown(QStringLiteral("an array of %1").arg(propertyItemName));
                 continue;
             }
             charge(itemBytes);
@@ -414,11 +421,12 @@ void toEnd(MarkupReader &in)
 } // namespace
 
 std::unique_ptr<Remotable> XmlReader::fromXml(const QByteArray &xml, const TypeInfo &type,
-                                              const RemotableTypeRegistry &types)
+                                              const RemotableTypeRegistry &types, UnknownElements unknown)
 {
     MarkupReader in(xml);
     toRoot(in);
     XmlReader reader(in, types);
+    reader.setUnknownElements(unknown);
     if (isNil(in))
         throw XmlError(QStringLiteral("element %1: the root element is nil").arg(in.name().toString()));
     std::unique_ptr<Remotable> record = reader.readRecord(type);

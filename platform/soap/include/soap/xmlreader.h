@@ -31,6 +31,12 @@ public:
 
     explicit XmlReader(MarkupReader &in, const RemotableTypeRegistry &types = RemTypeRegistry());
 
+    // Elements a record or array does not know: skipped (answers may carry
+    // more than the contract knows), or refused (a record given by hand,
+    // where one is a mistake that would otherwise leave the field empty).
+    enum class UnknownElements { Skip, Refuse };
+    void setUnknownElements(UnknownElements unknown) { m_unknown = unknown; }
+
     // Reads the element the stream is positioned on (a StartElement) as a
     // record of the type (or of a derived type named by xsi:type).
     std::unique_ptr<Remotable> readRecord(const TypeInfo &type);
@@ -39,7 +45,8 @@ public:
 
     // A whole document whose root element is a record of the type.
     static std::unique_ptr<Remotable> fromXml(const QByteArray &xml, const TypeInfo &type,
-                                              const RemotableTypeRegistry &types = RemTypeRegistry());
+                                              const RemotableTypeRegistry &types = RemTypeRegistry(),
+                                              UnknownElements unknown = UnknownElements::Skip);
     // A whole document; the class is the one registered first for the root
     // element's namespace and name.
     static std::unique_ptr<Remotable> fromXml(const QByteArray &xml,
@@ -49,6 +56,7 @@ private:
     struct Cache;
     void readFields(Remotable &record);
     void skipElement();
+    void skipUnknown(const QString &container);  // skips or refuses per m_unknown
     QString captureElement();  // the current element with its content, as markup
     std::function<void(QXmlStreamReader::TokenType, int)> copyCheck();
     void checkToken(QXmlStreamReader::TokenType token) const;  // fails on errors, DTDs, entities
@@ -62,6 +70,7 @@ private:
     std::shared_ptr<Cache> m_cache;
     QString m_scratch;  // the text of a value that is not a text, reused
     qint64 m_budget;
+    UnknownElements m_unknown = UnknownElements::Skip;
     qint64 m_used = 0;
 };
 
