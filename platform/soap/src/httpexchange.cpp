@@ -1,146 +1,175 @@
 #include "httpexchange.h"
 
+#include "httpanswerreader.h"
 #include "soap/client.h"
 
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QSslSocket>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <new>
 
 namespace soap::http {
 
 namespace {
 
-// How far Qt's network thread may read ahead of the count below. Without a
-// bound it reads as fast as the peer sends and queues it all for this thread.
-constexpr qint64 readAhead = 256 * 1024;
+// The socket reads at most this far ahead of the answer's reader: the peer
+// waits for us rather than filling our memory.
+constexpr qint64 readAhead = 64 * 1024;
 
-enum class Stop { None, TimedOut, TooLarge, NoMemory };
-
-// Errors Qt sets from the HTTP status alone: the answer itself is complete.
-bool isStatusError(QNetworkReply::NetworkError error)
+QByteArray requestHead(const QNetworkRequest &request, qint64 bodySize)
 {
-    return error == QNetworkReply::ProxyAuthenticationRequiredError
-        || (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
-        || error == QNetworkReply::ProtocolInvalidOperationError
-        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+    const QUrl url = request.url();
+    QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
+    if (target.isEmpty())
+        target = "/";
+    if (url.hasQuery())
+        target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
+    QByteArray head = "POST " + target + " HTTP/1.1\r\nHost: " + url.authority(QUrl::RemoveUserInfo | QUrl::FullyEncoded).toLatin1() +
+                      "\r\n";
+    for (const QByteArray &name : request.rawHeaderList())
+        head += name + ": " + request.rawHeader(name) + "\r\n";
+    head += "Content-Length: " + QByteArray::number(bodySize) +
+            "\r\nAccept-Encoding: gzip, deflate\r\nConnection: close\r\n\r\n";
+    return head;
 }
 
 } // namespace
 
-Answer post(const QNetworkRequest &base, const QByteArray &body, const Limits &limits, const QString &operation,
+Answer post(const QNetworkRequest &request, const QByteArray &body, const Limits &limits, const QString &operation,
             const QString &endpoint)
 {
-    QNetworkRequest request(base);
-    // A redirect would re-send the request, parameters and all, to another
-    // address: the caller is told instead.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    const QUrl url = request.url();
+    const bool tls = url.scheme().compare(u"https", Qt::CaseInsensitive) == 0;
+    std::unique_ptr<QTcpSocket> socket;
+    if (tls) {
+        auto secure = std::make_unique<QSslSocket>();
+        QSslConfiguration configuration = request.sslConfiguration();
+        configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        secure->setSslConfiguration(configuration);
+        socket = std::move(secure);
+    } else {
+        socket = std::make_unique<QTcpSocket>();
+    }
+    socket->setReadBufferSize(readAhead);
 
-    QNetworkAccessManager network;  // owns the reply
-    QNetworkReply *reply = network.post(request, body);
-    reply->setReadBufferSize(readAhead);
-
+    enum class Stop { None, Finished, TimedOut, Failed, NoMemory };
     Stop stop = Stop::None;
-    QByteArray received;
-    const auto halt = [&](Stop why) {
+    AnswerReader reader(limits.maxBytes);
+    QEventLoop loop;
+    const auto finish = [&](Stop why) {
         if (stop == Stop::None) {
             stop = why;
-            reply->abort();
+            loop.quit();
         }
     };
-    // Bytes are taken as they arrive and counted before they are kept.
+    // Bytes are decoded and counted as they arrive, one read buffer at a time.
     const auto take = [&] {
         try {
-            while (stop == Stop::None && reply->bytesAvailable() > 0) {
-                const qint64 available = reply->bytesAvailable();
-                if (available > limits.maxBytes - received.size())
-                    return halt(Stop::TooLarge);
-                const qsizetype at = received.size();
-                received.resize(at + available);
-                const qint64 read = reply->read(received.data() + at, available);
-                received.resize(at + std::max<qint64>(read, 0));
+            char buffer[readAhead];
+            while (stop == Stop::None && socket->bytesAvailable() > 0) {
+                const qint64 got = socket->read(buffer, sizeof buffer);
+                if (got <= 0)
+                    break;
+                if (reader.feed(QByteArrayView(buffer, got)) != AnswerReader::State::Reading)
+                    finish(Stop::Finished);
             }
         } catch (const std::bad_alloc &) {
-            received = QByteArray();
-            halt(Stop::NoMemory);
+            finish(Stop::NoMemory);
         }
     };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
-        // A declared length over the cap is refused before its bytes come.
-        const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if (declared > limits.maxBytes)
-            return halt(Stop::TooLarge);
-        try {
-            if (declared > 0)
-                received.reserve(std::min(declared, limits.maxBytes));
-        } catch (const std::bad_alloc &) {
-            halt(Stop::NoMemory);
-        }
+    const QByteArray head = requestHead(request, body.size());
+    const auto send = [&] {
+        socket->write(head);
+        socket->write(body);
+    };
+    if (tls)
+        QObject::connect(static_cast<QSslSocket *>(socket.get()), &QSslSocket::encrypted, &loop, send);
+    else
+        QObject::connect(socket.get(), &QTcpSocket::connected, &loop, send);
+    QObject::connect(socket.get(), &QTcpSocket::readyRead, &loop, take);
+    QObject::connect(socket.get(), &QTcpSocket::disconnected, &loop, [&] {
+        take();
+        reader.end();
+        finish(Stop::Finished);
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
-
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(socket.get(), &QTcpSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError error) {
+        if (error == QAbstractSocket::RemoteHostClosedError)
+            return;  // the answer ends with the connection: disconnected() follows
+        finish(Stop::Failed);
+    });
     QTimer timer;
     timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, reply, [&] { halt(Stop::TimedOut); });
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] { finish(Stop::TimedOut); });
     timer.start(int(std::clamp<qint64>(limits.deadline.remainingTime(), 0, INT_MAX)));
-    if (!reply->isFinished())
+    const quint16 port = quint16(url.port(tls ? 443 : 80));
+    if (tls)
+        static_cast<QSslSocket *>(socket.get())->connectToHostEncrypted(url.host(), port);
+    else
+        socket->connectToHost(url.host(), port);
+    if (stop == Stop::None)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     timer.stop();
-    take();
+    const QString socketError = socket->errorString();
+    socket->disconnect();
+    socket->abort();
 
-    Answer answer;
-    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    answer.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     switch (stop) {
     case Stop::TimedOut:
         throw TransportError(QStringLiteral("%1: no answer from %2 within %3 ms")
                                  .arg(operation, endpoint)
                                  .arg(limits.timeout.count()),
                              true);
-    case Stop::TooLarge:
+    case Stop::NoMemory:
+        throw TransportError(QStringLiteral("%1: not enough memory to receive the answer of %2").arg(operation, endpoint));
+    case Stop::Failed:
+    case Stop::None:
+        throw TransportError(QStringLiteral("%1: %2: %3").arg(operation, endpoint, socketError));
+    case Stop::Finished:
+        break;
+    }
+    switch (reader.state()) {
+    case AnswerReader::State::TooLarge:
         throw TransportError(QStringLiteral("%1: the answer of %2 is larger than %3 bytes: refused")
                                  .arg(operation, endpoint)
                                  .arg(limits.maxBytes));
-    case Stop::NoMemory:
-        throw TransportError(QStringLiteral("%1: not enough memory to receive the answer of %2").arg(operation, endpoint));
-    case Stop::None:
+    case AnswerReader::State::CompressionBomb:
+        throw TransportError(QStringLiteral("%1: the %3-compressed answer of %2 expands more than a hundred times past "
+                                            "its first megabytes: refused as a compression bomb")
+                                 .arg(operation, endpoint, QString::fromLatin1(reader.header("content-encoding"))));
+    case AnswerReader::State::Malformed:
+        throw TransportError(QStringLiteral("%1: the answer of %2 is not readable HTTP: %3")
+                                 .arg(operation, endpoint, reader.problem()));
+    case AnswerReader::State::CutOff:
+    case AnswerReader::State::Reading:
+        if (reader.status() == 0)
+            throw TransportError(QStringLiteral("%1: %2 closed the connection without an answer").arg(operation, endpoint));
+        if (reader.declaredLength() >= 0 && reader.header("content-encoding").isEmpty())
+            throw TransportError(QStringLiteral("%1: the answer of %2 was cut off after %3 of its %4 bytes (HTTP %5)")
+                                     .arg(operation, endpoint)
+                                     .arg(reader.bodySize())
+                                     .arg(reader.declaredLength())
+                                     .arg(reader.status()));
+        throw TransportError(QStringLiteral("%1: the answer of %2 was cut off after %3 bytes (HTTP %4)")
+                                 .arg(operation, endpoint)
+                                 .arg(reader.bodySize())
+                                 .arg(reader.status()));
+    case AnswerReader::State::Done:
         break;
     }
-    const QNetworkReply::NetworkError error = reply->error();
-    const bool failed = error != QNetworkReply::NoError && !(answer.status >= 400 && isStatusError(error));
-    if (failed && answer.status == 0)  // nothing came back: connection, TLS
-        throw TransportError(QStringLiteral("%1: %2: %3").arg(operation, endpoint, reply->errorString()));
-    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed();
-    const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
-    // Qt stops inflating what expands more than some 40 times past its first
-    // megabytes, and says no more than that it failed.
-    if (failed && !encoding.isEmpty() && error != QNetworkReply::RemoteHostClosedError)
-        throw TransportError(QStringLiteral("%1: the %3-compressed answer of %2 cannot be inflated: it is corrupt, "
-                                            "or it expands far beyond its size (a compression bomb)")
-                                 .arg(operation, endpoint, QString::fromLatin1(encoding)));
-    if (failed && declared.isValid() && encoding.isEmpty())
-        throw TransportError(QStringLiteral("%1: the answer of %2 was cut off after %3 of its %4 bytes (HTTP %5)")
-                                 .arg(operation, endpoint)
-                                 .arg(received.size())
-                                 .arg(declared.toLongLong())
-                                 .arg(answer.status));
-    if (failed)
-        throw TransportError(QStringLiteral("%1: the answer of %2 was cut off after %3 bytes (HTTP %4): %5")
-                                 .arg(operation, endpoint)
-                                 .arg(received.size())
-                                 .arg(answer.status)
-                                 .arg(reply->errorString()));
+    Answer answer;
+    answer.status = reader.status();
+    answer.reason = reader.reason();
     if (answer.status >= 300 && answer.status < 400) {
-        const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
-        answer.redirectTarget = target.isEmpty() ? target : request.url().resolved(target);
+        const QByteArray location = reader.header("location");
+        if (!location.isEmpty())
+            answer.redirectTarget = url.resolved(QUrl::fromEncoded(location));
     }
-    answer.body = std::move(received);
+    answer.body = reader.takeBody();
     return answer;
 }
 

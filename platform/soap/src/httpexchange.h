@@ -2,9 +2,11 @@
 // One HTTP POST and its answer for the SOAP client, with the limits a client
 // facing servers it does not control needs: the answer's bytes are counted as
 // they arrive (after any content decoding) and the transfer stops as soon as
-// they pass the cap, whatever the transfer encoding; Qt's read buffer is
-// bounded, so it cannot run ahead of that count; redirects are never
-// followed; and the whole exchange ends at the deadline.
+// they pass the cap, whatever the transfer encoding; the socket's read buffer
+// is bounded, so nothing runs ahead of that count (Qt's HTTP layer reads a
+// chunked body as fast as the peer sends it, whatever its read buffer);
+// redirects are never followed; and the whole exchange ends at the deadline.
+// HTTP/1.1 on QTcpSocket or QSslSocket, one connection per call.
 
 #include <QByteArray>
 #include <QDeadlineTimer>
