@@ -401,7 +401,7 @@ QByteArray head(const QByteArray &fields)
 
 // The cap holds where the bytes arrive, however they are carried: an answer
 // that never ends, chunked or not, and a compressed one whose inflated size
-// passes it are stopped there.
+// passes it are stopped there, before the server gets far ahead.
 TEST_F(SoapClientTest, AnswersAreStoppedAtTheCapWhateverCarriesThem)
 {
     constexpr qint64 cap = 1024 * 1024;
@@ -430,6 +430,8 @@ TEST_F(SoapClientTest, AnswersAreStoppedAtTheCapWhateverCarriesThem)
         const Failure failure = failureOf(client, QStringLiteral("ICargas"), QStringLiteral("FecharCarga"));
         EXPECT_EQ(failure.kind, QStringLiteral("transport"));
         EXPECT_TRUE(failure.message.contains(QStringLiteral("larger than 1048576 bytes"))) << failure.message.toStdString();
+        // No further than the socket buffers ahead (Qt's own HTTP reader took hundreds of megabytes here).
+        EXPECT_LT(server.bytesSent(), cap + 32 * 1024 * 1024);
     }
 }
 
