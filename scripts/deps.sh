@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev libpq-dev postgresql-15 libxlsxwriter-dev libgtest-dev googletest
   libharfbuzz-dev libdeflate-dev fonts-dejavu-core
   fonts-liberation poppler-utils libpoppler-qt6-dev qpdf
-  xvfb xauth libxml2-utils libxml2-dev python3
+  xvfb xauth libxml2-utils libxml2-dev zlib1g-dev python3
   python3-openpyxl python3-reportlab python3-xlsxwriter python3-zeep
   clang libclang-rt-14-dev
 )

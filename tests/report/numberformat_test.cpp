@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 #include <limits>
+#include <malloc.h>
 
 using namespace Qt::StringLiterals;
 
@@ -98,6 +99,23 @@ TEST(NumberFormat, ValuesOtherThanNumbersNeverPrintGarbage)
     EXPECT_EQ(report::formatValue(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9)), {}, kBrazil), u"29/02/2024 13:05:09"_s);
     EXPECT_EQ(report::formatValue(QDate(2024, 2, 29), u"dd/MM/yy"_s, kBrazil), u"29/02/24"_s);
     EXPECT_EQ(report::formatValue(qint64(1234567), {}, kBrazil), u"1.234.567"_s);
+}
+
+// Masks typed by users or made up by a fuzzer are each new: the parsed masks
+// kept for speed must not grow with them, and a mask parsed again after the
+// cache let it go formats as before.
+TEST(NumberFormat, ManyDifferentMasksDoNotGrowTheHeap)
+{
+    const QString usual = u"#,0.00;-#,0.00"_s;
+    EXPECT_EQ(report::formatNumber(1234.5, usual, kBrazil), u"1.234,50"_s);
+    const std::size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 100000; ++i)
+        report::formatNumber(i, u"#,0.00 \"%1\""_s.arg(i), kBrazil);
+    const std::size_t after = mallinfo2().uordblks;
+    // Under a sanitizer mallinfo2() counts nothing and the check passes.
+    EXPECT_LT(after, before + 8 * 1024 * 1024) << "heap in use grew by " << (after - before) << " bytes";
+    EXPECT_EQ(report::formatNumber(1234.5, usual, kBrazil), u"1.234,50"_s);
+    EXPECT_EQ(report::formatNumber(99999, u"#,0.00 \"99999\""_s, kBrazil), u"99.999,00 99999"_s);
 }
 
 } // namespace

@@ -7,13 +7,17 @@
 #include <registration.h>
 #include <soap/client.h>
 #include <soap/envelope.h>
+#include <soap/markupreader.h>
 #include <soap/xmlerror.h>
 #include <WSCTe/WSCTe.h>
 #include <WSCargas/WSCargas.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTemporaryDir>
@@ -21,6 +25,8 @@
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -355,3 +361,261 @@ TEST_F(SoapClientTest, HttpsPeersAreVerified)
 }
 
 } // namespace
+
+namespace {
+
+const QByteArray envelopeStart = "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>";
+const QByteArray envelopeEnd = "</s:Body></s:Envelope>";
+
+// The call's error as text: a TransportError (timedOut noted) or an XmlError.
+struct Failure {
+    QString kind;
+    QString message;
+    bool timedOut = false;
+};
+
+Failure failureOf(soap::Client &client, const QString &interfaceName, const QString &operation)
+{
+    try {
+        client.call(interfaceName, operation, {});
+    } catch (const soap::TransportError &e) {
+        return {QStringLiteral("transport"), QString::fromUtf8(e.what()), e.timedOut()};
+    } catch (const soap::XmlError &e) {
+        return {QStringLiteral("xml"), e.message()};
+    }
+    return {QStringLiteral("none"), {}};
+}
+
+// zlib's stream, as HTTP's "deflate" carries it (qCompress puts the length before it).
+QByteArray deflated(const QByteArray &data)
+{
+    return qCompress(data, 9).mid(4);
+}
+
+QByteArray head(const QByteArray &fields)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n" + fields + "\r\n";
+}
+
+} // namespace
+
+// The cap holds where the bytes arrive, however they are carried: an answer
+// that never ends, chunked or not, and a compressed one whose inflated size
+// passes it are stopped there, before the server gets far ahead.
+TEST_F(SoapClientTest, AnswersAreStoppedAtTheCapWhateverCarriesThem)
+{
+    constexpr qint64 cap = 1024 * 1024;
+    const QByteArray block(32 * 1024, 'x');
+    const QByteArray chunk = QByteArray::number(block.size(), 16) + "\r\n" + block + "\r\n";
+    const QByteArray zeros = deflated(QByteArray(8 * cap, '0'));
+    struct Case {
+        const char *what;
+        QByteArray answer;
+        SoapTestServer::Stream stream;
+    };
+    const Case cases[] = {
+        {"chunked, endless", head("Transfer-Encoding: chunked\r\n"), [&] { return chunk; }},
+        {"no length, endless", head("Connection: close\r\n") + envelopeStart, [&] { return block; }},
+        {"declared too long", head("Content-Length: 4294967296\r\n"), [&] { return block; }},
+        {"deflated past the cap", head("Content-Encoding: deflate\r\nContent-Length: " + QByteArray::number(zeros.size()) + "\r\n") + zeros, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SoapTestServer server;
+        server.setHandler([&](const SoapTestServer::Request &) { return c.answer; });
+        server.setStream(c.stream);
+        soap::Client client(server.url());
+        client.setMaxAnswerBytes(cap);
+        client.setTimeout(std::chrono::milliseconds(30000));
+        const Failure failure = failureOf(client, QStringLiteral("ICargas"), QStringLiteral("FecharCarga"));
+        EXPECT_EQ(failure.kind, QStringLiteral("transport"));
+        EXPECT_TRUE(failure.message.contains(QStringLiteral("larger than 1048576 bytes"))) << failure.message.toStdString();
+        // No further than the socket buffers ahead (Qt's own HTTP reader took hundreds of megabytes here).
+        EXPECT_LT(server.bytesSent(), cap + 32 * 1024 * 1024);
+    }
+}
+
+// Each broken transfer says what happened, not "answered HTTP 200 OK".
+TEST_F(SoapClientTest, BrokenTransfersSayWhatHappened)
+{
+    const QByteArray bomb = deflated(QByteArray(64 * 1024 * 1024, ' '));
+    struct Case {
+        const char *what;
+        QByteArray answer;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"cut off", head("Content-Length: 1000\r\nConnection: close\r\n") + envelopeStart, "cut off after 72 of its 1000 bytes"},
+        // Chunks ended by the connection: cut off, or (when Qt takes them as
+        // the whole answer) found cut by the reading.
+        {"chunks cut off", head("Transfer-Encoding: chunked\r\n") + QByteArray::number(envelopeStart.size(), 16) + "\r\n" + envelopeStart + "\r\n",
+         "cut off after 72 bytes|Premature end of document"},
+        {"compression bomb", head("Content-Encoding: deflate\r\nContent-Length: " + QByteArray::number(bomb.size()) + "\r\n") + bomb,
+         "compression bomb"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SoapTestServer server;
+        server.setHandler([&](const SoapTestServer::Request &) { return c.answer; });
+        soap::Client client(server.url());
+        const Failure failure = failureOf(client, QStringLiteral("ICargas"), QStringLiteral("FecharCarga"));
+        EXPECT_NE(failure.kind, QStringLiteral("none"));
+        EXPECT_TRUE(failure.message.contains(QRegularExpression(QString::fromLatin1(c.says)))) << failure.message.toStdString();
+        EXPECT_FALSE(failure.message.contains(QStringLiteral("HTTP 200 OK"))) << failure.message.toStdString();
+    }
+}
+
+// A redirect would send the request, credentials and all, somewhere else:
+// it is an error that names the target, and nothing reaches the target.
+TEST_F(SoapClientTest, RedirectsAreReportedNotFollowed)
+{
+    SoapTestServer elsewhere;
+    elsewhere.setHandler([](const SoapTestServer::Request &) {
+        return SoapTestServer::httpAnswer(200, "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"/>");
+    });
+    const QString target = elsewhere.url().toString() + QStringLiteral("/other");
+    for (const int status : {301, 302, 303, 307, 308, 0}) {
+        SCOPED_TRACE(status);
+        SoapTestServer server;
+        const bool loop = status == 0;  // to itself, again and again
+        const QString location = loop ? server.url().toString() : target;
+        server.setHandler([&](const SoapTestServer::Request &) {
+            return "HTTP/1.1 " + QByteArray::number(loop ? 307 : status) + " Moved\r\nLocation: " + location.toUtf8() +
+                   "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        });
+        soap::Client client(server.url());
+        const Failure failure = failureOf(client, QStringLiteral("ICargas"), QStringLiteral("FecharCarga"));
+        EXPECT_EQ(failure.kind, QStringLiteral("transport"));
+        EXPECT_TRUE(failure.message.contains(QStringLiteral("a redirect to ") + location)) << failure.message.toStdString();
+        EXPECT_TRUE(failure.message.contains(QStringLiteral("not followed"))) << failure.message.toStdString();
+        EXPECT_EQ(server.requests().size(), 1u);
+    }
+    EXPECT_TRUE(elsewhere.requests().empty());
+}
+
+// libxml2 checks an element's attributes pair by pair, all at once: 200,000
+// of them took seconds past any time-out. They are refused before it sees them.
+TEST_F(SoapClientTest, AnElementWithTooManyAttributesIsRefused)
+{
+    QByteArray attributes;
+    for (int i = 0; i < 200000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"1\"";
+    SoapTestServer server;
+    server.setHandler([&](const SoapTestServer::Request &) {
+        return SoapTestServer::httpAnswer(200, envelopeStart + "<FecharCargaResponse xmlns=\"http://tempuri.org/\"><x" +
+                                                   attributes + "/></FecharCargaResponse>" + envelopeEnd);
+    });
+    soap::Client client(server.url());
+    const Failure failure = failureOf(client, QStringLiteral("ICargas"), QStringLiteral("FecharCarga"));
+    EXPECT_EQ(failure.kind, QStringLiteral("xml"));
+    EXPECT_TRUE(failure.message.contains(QStringLiteral("more than 256 attributes"))) << failure.message.toStdString();
+
+    // Attributes in quotes, comments, CDATA and instructions are not the element's.
+    QByteArray quiet = "<?pi a=1 b=2?><r k='=" + QByteArray(1000, '=') + "'><!-- " + QByteArray(1000, '=') + " --><![CDATA[";
+    quiet += QByteArray(1000, '=') + "]]>" + QByteArray(1000, '=') + "</r>";
+    soap::MarkupReader in(quiet);
+    while (!in.atEnd())
+        in.readNext();
+    EXPECT_FALSE(in.hasError()) << in.errorString().toStdString();
+}
+
+// The time-out covers reading the answer, not only receiving it.
+TEST_F(SoapClientTest, ReadingAnAnswerStopsAtTheDeadline)
+{
+    const auto operation = soap::OperationBinding::resolve(QStringLiteral("ICargas"), QStringLiteral("FecharCarga"));
+    const QByteArray answer = envelopeStart + "<FecharCargaResponse xmlns=\"http://tempuri.org/\">" +
+                              QByteArray(200 * 1024, ' ') + "</FecharCargaResponse>" + envelopeEnd;
+    EXPECT_NO_THROW(soap::readResponse(operation, answer));
+    try {
+        soap::readResponse(operation, answer, soap::RemTypeRegistry(), QDeadlineTimer(0));
+        FAIL() << "read past the deadline";
+    } catch (const soap::XmlError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("within the time allowed"))) << e.message().toStdString();
+    }
+}
+
+// A short element can stand for a large record: an answer of records with one
+// field each would take gigabytes. What the records take is counted as they
+// are read and bounded by the answer's size.
+TEST_F(SoapClientTest, RecordsReadFromAnAnswerStayWithinItsMemoryBudget)
+{
+    const auto operation = soap::OperationBinding::resolve(QStringLiteral("ICargas"), QStringLiteral("BuscarCarga"));
+    const auto answerOf = [&](int records) {
+        auto result = std::make_unique<WSCargas::RetornoOfArrayOfCargaIntegracaoVQbIXuKl2>();
+        soap::Array cargas;
+        for (int i = 0; i < records; ++i) {
+            auto carga = std::make_unique<WSCargas::CargaIntegracao2>();
+            carga->setAdicional1(QStringLiteral("x"));
+            cargas.append(soap::Value(std::move(carga)));
+        }
+        result->setObjeto(std::move(cargas));
+        return soap::writeResponse(operation, soap::Value(std::move(result)));
+    };
+    // 1,000 of them read; 20,000 (about 2 MB of XML) would take some 180 MB.
+    const soap::Value few = soap::readResponse(operation, answerOf(1000));
+    EXPECT_EQ(static_cast<const WSCargas::RetornoOfArrayOfCargaIntegracaoVQbIXuKl2 &>(**few.get<soap::RecordPtr>())
+                  .Objeto()
+                  .size(),
+              1000);
+    const QByteArray many = answerOf(20000);
+    try {
+        soap::readResponse(operation, many);
+        FAIL() << "read " << many.size() << " bytes of sparse records";
+    } catch (const soap::XmlError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("in memory"))) << e.message().toStdString();
+    }
+}
+
+// The tool's own arguments: mistakes are exit code 2 with a message naming
+// them, before anything is sent; nothing makes it wait for ever or read
+// without end, and nothing given is silently changed or dropped.
+TEST_F(SoapClientTest, ServicesToolRefusesBadArguments)
+{
+    SoapTestServer server;
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = dir.filePath(QStringLiteral("huge"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(33 * 1024 * 1024));  // sparse
+    }
+    const QString latin1 = dir.filePath(QStringLiteral("latin1"));
+    {
+        QFile file(latin1);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("S\xE3o Paulo") == 9);
+    }
+    struct Case {
+        const char *what;
+        QStringList arguments;
+        const char *says;
+        const char *operation = "AlterarNumeroCarga";
+    };
+    const auto arg = [](const QString &assignment) { return QStringList{QStringLiteral("--arg"), assignment}; };
+    const auto timeout = [](const char *ms) { return QStringList{QStringLiteral("--timeout"), QString::fromLatin1(ms)}; };
+    const Case cases[] = {
+        {"time-out not a number", timeout("abc"), "--timeout"},
+        {"time-out zero", timeout("0"), "--timeout"},
+        {"time-out negative", timeout("-5"), "--timeout"},
+        {"time-out too long", timeout("99999999999"), "--timeout"},
+        {"FIFO without a writer", timeout("300") + arg(QStringLiteral("numeroCarga=@") + fifo), "within the time-out"},
+        {"file too large", arg(QStringLiteral("numeroCarga=@") + huge), "larger than"},
+        {"control character", arg(QStringLiteral("numeroCarga=C\x01") + QStringLiteral("7")), "U+0001"},
+        {"not UTF-8", arg(QStringLiteral("numeroCarga=@") + latin1), "not valid UTF-8"},
+        {"malformed record", arg(QStringLiteral("protocolo=<Protocolos><protocoloIntegracaoCarga>41")), "protocolo:", "ConfirmarFrete"},
+        {"unknown field", arg(QStringLiteral("protocolo=<Protocolos><protocoloIntegracaoCargo>41</protocoloIntegracaoCargo></Protocolos>")),
+         "protocoloIntegracaoCargo: not an element of", "ConfirmarFrete"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess tool;
+        const QStringList call = {QStringLiteral("--call"), QStringLiteral("ICargas"), QString::fromLatin1(c.operation),
+                                  QStringLiteral("--endpoint"), server.url().toString()};
+        tool.start(qEnvironmentVariable("NORDA_BUILD_DIR") + QStringLiteral("/bin/ven111-services"), call + c.arguments);
+        ASSERT_TRUE(tool.waitForFinished(30000));
+        const QString said = QString::fromUtf8(tool.readAllStandardError());
+        EXPECT_EQ(tool.exitCode(), 2) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromLatin1(c.says))) << said.toStdString();
+    }
+    EXPECT_TRUE(server.requests().empty());
+}

@@ -71,7 +71,25 @@ void SoapTestServer::serve(QTcpSocket *socket)
     if (!m_handler)
         return;
     if (const std::optional<QByteArray> answer = m_handler(request)) {
-        socket->write(*answer);
-        socket->disconnectFromHost();
+        m_bytesSent += socket->write(*answer);
+        if (!m_stream) {
+            socket->disconnectFromHost();
+            return;
+        }
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { feed(socket); });
+        feed(socket);
+    }
+}
+
+void SoapTestServer::feed(QTcpSocket *socket)
+{
+    // A little ahead of the peer, never the whole stream at once.
+    while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024) {
+        const QByteArray more = m_stream();
+        if (more.isEmpty()) {
+            socket->disconnectFromHost();
+            return;
+        }
+        m_bytesSent += socket->write(more);
     }
 }

@@ -25,12 +25,19 @@ public:
     };
     // The whole HTTP answer, or nothing to keep the connection silent.
     using Handler = std::function<std::optional<QByteArray>(const Request &)>;
+    // More of an answer that goes on after the handler's (empty: the end).
+    using Stream = std::function<QByteArray()>;
 
     SoapTestServer();
     // HTTPS with the configuration's certificate and key.
     explicit SoapTestServer(const QSslConfiguration &tls);
     QUrl url() const;
     void setHandler(Handler handler) { m_handler = std::move(handler); }
+    // Keeps the answer going while the client reads it (an answer that never
+    // ends unless the stream does), then closes the connection.
+    void setStream(Stream stream) { m_stream = std::move(stream); }
+    // Bytes written so far, answers and streams of every connection.
+    qint64 bytesSent() const { return m_bytesSent; }
     const std::vector<Request> &requests() const { return m_requests; }
 
     static QByteArray httpAnswer(int status, const QByteArray &body,
@@ -38,11 +45,14 @@ public:
 
 private:
     void serve(QTcpSocket *socket);
+    void feed(QTcpSocket *socket);
 
     void listen();
 
     std::unique_ptr<QTcpServer> m_server;
     bool m_tls = false;
     Handler m_handler;
+    Stream m_stream;
+    qint64 m_bytesSent = 0;
     std::vector<Request> m_requests;
 };

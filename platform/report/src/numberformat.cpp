@@ -195,6 +195,8 @@ struct Mask {
     Section positive, negative, zero;
     bool hasNegative = false, hasZero = false;
 };
+constexpr std::size_t maxCachedMasks = 1024;
+
 const Mask &parsedMask(const QString &mask)
 {
     // Layout elements pass their own copy of a mask on every row: the same
@@ -210,6 +212,13 @@ const Mask &parsedMask(const QString &mask)
     thread_local std::unordered_map<QString, Mask, Hash> masks;   // nodes stay where they are
     auto it = masks.find(mask);
     if (it == masks.end()) {
+        // A report has a few dozen masks; a caller with ever new ones (masks
+        // typed by users, a fuzzer) must not grow the cache without end. It
+        // starts over, with the recent entries that point into it.
+        if (masks.size() >= maxCachedMasks) {
+            recent.clear();
+            masks.clear();
+        }
         const QStringList parts = splitSections(mask);
         Mask m;
         m.positive = parseSection(parts.value(0));

@@ -2,19 +2,16 @@
 
 #include "soap/xmlerror.h"
 
+#include "httpexchange.h"
+
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
+
+#include <new>
 
 namespace soap {
 
 namespace {
-
-// Answers larger than this are refused rather than held in memory.
-constexpr qint64 maxAnswerBytes = 256 * 1024 * 1024;
 
 bool isSoapFault(const QByteArray &body)
 {
@@ -47,6 +44,7 @@ Value Client::call(const OperationBinding &operation, const Arguments &arguments
 {
     if (!QCoreApplication::instance())
         throw std::logic_error("soap::Client needs a QCoreApplication");
+    const QDeadlineTimer deadline(m_timeout);
     const QByteArray body = writeRequest(operation, arguments);
 
     QNetworkRequest request(m_endpoint);
@@ -55,54 +53,35 @@ Value Client::call(const OperationBinding &operation, const Arguments &arguments
     if (m_hasSsl)
         request.setSslConfiguration(m_ssl);
 
-    QNetworkAccessManager network;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool timedOut = false;
-    bool tooLarge = false;
-    QNetworkReply *reply = network.post(request, body);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64) {
-        if (received > maxAnswerBytes) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(&timer, &QTimer::timeout, reply, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    timer.start(m_timeout);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    timer.stop();
-
-    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
     const QString where = m_endpoint.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
-    if (timedOut)
-        throw TransportError(QStringLiteral("%1: no answer from %2 within %3 ms")
-                                 .arg(operation.name, where).arg(m_timeout.count()),
-                             true);
-    if (tooLarge)
-        throw TransportError(QStringLiteral("%1: the answer of %2 is larger than %3 bytes")
-                                 .arg(operation.name, where).arg(maxAnswerBytes));
-    const QByteArray answer = reply->readAll();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const http::Answer answer =
+        http::post(request, body, {m_maxAnswerBytes, deadline, m_timeout}, operation.name, where);
+    if (!answer.redirectTarget.isEmpty() || (answer.status >= 300 && answer.status < 400))
+        throw TransportError(QStringLiteral("%1: %2 answered HTTP %3 %4, a redirect to %5: redirects are not followed")
+                                 .arg(operation.name, where)
+                                 .arg(answer.status)
+                                 .arg(answer.reason,
+                                      answer.redirectTarget.isEmpty()
+                                          ? QStringLiteral("no address")
+                                          : answer.redirectTarget.toString(QUrl::RemoveUserInfo)));
     // SOAP 1.1 answers a fault with HTTP 500 and the fault in the body.
-    if (reply->error() != QNetworkReply::NoError && !(status == 500 && isSoapFault(answer))) {
-        if (status != 0)
-            throw TransportError(QStringLiteral("%1: %2 answered HTTP %3 %4")
-                                     .arg(operation.name, where)
-                                     .arg(status)
-                                     .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
-        throw TransportError(QStringLiteral("%1: %2: %3").arg(operation.name, where, reply->errorString()));
-    }
+    const bool success = answer.status >= 200 && answer.status < 300;
+    if (!success && !(answer.status == 500 && isSoapFault(answer.body)))
+        throw TransportError(QStringLiteral("%1: %2 answered HTTP %3 %4").arg(operation.name, where).arg(answer.status).arg(answer.reason));
     try {
-        return readResponse(operation, answer);
+        return readResponse(operation, answer.body, RemTypeRegistry(), deadline);
     } catch (const XmlError &e) {
+        if (deadline.hasExpired())
+            throw TransportError(QStringLiteral("%1: the answer of %2 was not read within %3 ms")
+                                     .arg(operation.name, where)
+                                     .arg(m_timeout.count()),
+                                 true);
         throw XmlError(QStringLiteral("%1: the answer of %2 is not a valid response: %3")
                            .arg(operation.name, where, e.message()));
+    } catch (const std::bad_alloc &) {
+        throw TransportError(QStringLiteral("%1: not enough memory to read the answer of %2 (%3 bytes)")
+                                 .arg(operation.name, where)
+                                 .arg(answer.body.size()));
     }
 }
 

@@ -357,10 +357,12 @@ QByteArray writeRequest(const OperationBinding &operation, const Arguments &argu
     return xml;
 }
 
-Value readResponse(const OperationBinding &operation, const QByteArray &xml, const RemotableTypeRegistry &types)
+Value readResponse(const OperationBinding &operation, const QByteArray &xml, const RemotableTypeRegistry &types,
+                   QDeadlineTimer deadline)
 {
     EnvelopeReader envelope(xml);
     MarkupReader &in = envelope.stream();
+    in.setDeadline(deadline);
     if (!envelope.toBodyContent())
         envelope.fail(QStringLiteral("the SOAP body is empty"));
     if (in.name() == u"Fault" && in.namespaceUri() == soapEnvelopeNs)

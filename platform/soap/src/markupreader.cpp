@@ -1,5 +1,7 @@
 #include "soap/markupreader.h"
 
+#include "tagscanner.h"
+
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
@@ -94,6 +96,7 @@ constexpr qsizetype sliceSize = 32 * 1024;
 
 struct MarkupReader::Parser {
     xmlParserCtxtPtr context = nullptr;
+    TagScanner tags{maxAttributes};  // over each slice before libxml2 gets it
     ~Parser()
     {
         if (context)
@@ -280,6 +283,7 @@ MarkupReader::MarkupReader(const QByteArray &xml) : m_xml(xml), m_parser(std::ma
     static xmlSAXHandler sax = Callbacks::handler();
     // The first bytes tell libxml2 the encoding.
     m_fed = std::min<qsizetype>(4, m_xml.size());
+    m_parser->tags.scan(QByteArrayView(m_xml).first(m_fed));
     DecodingErrors decoding;
     m_parser->context = xmlCreatePushParserCtxt(&sax, this, m_xml.constData(), int(m_fed), nullptr);
     if (decoding.seen() && m_firstError.isEmpty())
@@ -320,8 +324,25 @@ bool MarkupReader::parseMore()
     xmlParserCtxtPtr context = m_parser->context;
     if (!context || !m_firstError.isEmpty() || m_fed > m_xml.size())
         return false;
+    if (m_deadline.hasExpired()) {
+        m_firstError = QStringLiteral("the document was not read within the time allowed");
+        return false;
+    }
+    // Limits libxml2 does not keep: its dictionary holds every different name
+    // for the parser's life (and our names table follows it).
+    if (xmlDictSize(context->dict) > maxNames) {
+        m_firstError = QStringLiteral("the document uses more than %1 different names").arg(maxNames);
+        return false;
+    }
     const qsizetype size = std::min(sliceSize, m_xml.size() - m_fed);
     const bool last = m_fed + size == m_xml.size();
+    if (const qsizetype at = m_parser->tags.scan(QByteArrayView(m_xml).sliced(m_fed, size)); at >= 0) {
+        const QByteArrayView before = QByteArrayView(m_xml).first(m_fed + at);
+        m_firstError = QStringLiteral("an element has more than %1 attributes").arg(maxAttributes);
+        m_errorLine = int(before.count('\n')) + 1;
+        m_errorColumn = int(before.size() - before.lastIndexOf('\n'));
+        return false;
+    }
     DecodingErrors decoding;
     const int status = xmlParseChunk(context, m_xml.constData() + m_fed, int(size), last);
     m_fed += size + (last ? 1 : 0);  // past the end once the parser was told it is the end

@@ -48,6 +48,26 @@ Value nilValue(const TypeInfo &type)
     return {};
 }
 
+// What building the values costs beyond their slot: a heap block has a
+// header and is rounded up to 16 bytes.
+constexpr qint64 blockBytes(qint64 size) { return (size + 8 + 15) / 16 * 16; }
+constexpr qint64 recordBytes = blockBytes(sizeof(Remotable));
+// An array's items: the slot, and as much again while the array grows.
+constexpr qint64 itemBytes = 2 * qint64(sizeof(Value));
+
+qint64 textBytes(const QString &text) { return text.isEmpty() ? 0 : blockBytes(16 + 2 * (text.size() + 1)); }
+
+qint64 heapBytes(const Value &value)
+{
+    if (const QString *text = value.get<QString>())
+        return textBytes(*text);
+    if (const Decimal *decimal = value.get<Decimal>())
+        return textBytes(decimal->toString());
+    if (const QByteArray *bytes = value.get<QByteArray>())
+        return bytes->isEmpty() ? 0 : blockBytes(16 + bytes->size() + 1);
+    return 0;  // numbers and flags live in the slot; records and arrays are counted as they are read
+}
+
 bool isNil(const MarkupReader &in)
 {
     if (in.attributes().empty())
@@ -146,8 +166,17 @@ struct XmlReader::Cache {
 };
 
 XmlReader::XmlReader(MarkupReader &in, const RemotableTypeRegistry &types)
-    : m_in(in), m_types(types), m_cache(std::make_shared<Cache>())
+    : m_in(in), m_types(types), m_cache(std::make_shared<Cache>()),
+      m_budget(std::max(minimumMemoryBudget, memoryPerDocumentByte * in.documentSize()))
 {
+}
+
+void XmlReader::charge(qint64 bytes)
+{
+    m_used += bytes;
+    if (m_used > m_budget)
+        fail(QStringLiteral("the records read take more than %1 bytes in memory, the most this document may take")
+                 .arg(m_budget));
 }
 
 void XmlReader::fail(const QString &what) const
@@ -186,6 +215,13 @@ void XmlReader::skipElement()
     }
 }
 
+void XmlReader::skipUnknown(const QString &container)
+{
+    if (m_unknown == UnknownElements::Refuse)
+        fail(QStringLiteral("not an element of %1").arg(container));
+    skipElement();
+}
+
 std::unique_ptr<Remotable> XmlReader::readRecord(const TypeInfo &declared)
 {
     if (declared.kind != Kind::Record)
@@ -211,6 +247,7 @@ std::unique_ptr<Remotable> XmlReader::readRecord(const TypeInfo &declared)
     }
     if (++m_depth > maxDepth)
         fail(QStringLiteral("nested deeper than %1 elements").arg(maxDepth));
+    charge(recordBytes);
     std::unique_ptr<Remotable> record(type->create());
     readFields(*record);
     --m_depth;
@@ -222,7 +259,13 @@ void XmlReader::readFields(Remotable &record)
     Cache::ClassXml &xml = m_cache->of(record.typeInfo(), m_types);
     const int fieldCount = int(xml.fieldNames.size());
     int expected = 0;  // fields usually arrive in element order: try the next one first
+    bool stored = false;
     while (nextChild()) {
+        if (!stored) {
+            // The first value stored makes the record hold a slot for every field.
+            charge(blockBytes(fieldCount * qint64(sizeof(Value) + 1)));
+            stored = true;
+        }
         // Names are compared by the reader's key, once a field's is known.
         const void *key = m_in.nameKey();
         int i = expected;
@@ -236,7 +279,7 @@ void XmlReader::readFields(Remotable &record)
         }
         expected = i + 1;
         if (i < 0 && xml.elementRefField < 0) {
-            skipElement();
+            skipUnknown(QString::fromUtf8(record.typeInfo().name));
             continue;
         }
         if (i < 0 || i == xml.elementRefField) {
@@ -244,10 +287,14 @@ void XmlReader::readFields(Remotable &record)
             // element-reference field takes every element no other field claims.
             i = xml.elementRefField;
             const QString *before = record.fieldValue(i).get<QString>();
-            record.setFieldValue(i, Value((before ? *before : QString()) + captureElement()));
+            const QString markup = captureElement();
+            charge(textBytes(markup));
+            record.setFieldValue(i, Value((before ? *before : QString()) + markup));
             continue;
         }
-        record.setFieldValue(i, readValue(*record.fieldInfo(i).type, xml.itemNames[std::size_t(i)]));
+        Value value = readValue(*record.fieldInfo(i).type, xml.itemNames[std::size_t(i)]);
+        charge(heapBytes(value));
+        record.setFieldValue(i, std::move(value));
     }
 }
 
@@ -296,10 +343,13 @@ Value XmlReader::readValue(const TypeInfo &type, const QString &propertyItemName
         while (nextChild()) {
             // Items are taken by position; a registered item name must match.
             if (!propertyItemName.isEmpty() && m_in.name() != propertyItemName) {
-                skipElement();
+                skipUnknown(QStringLiteral("an array of %1").arg(propertyItemName));
                 continue;
             }
-            array.append(readValue(item));
+            charge(itemBytes);
+            Value value = readValue(item);
+            charge(heapBytes(value));
+            array.append(std::move(value));
         }
         --m_depth;
         return Value(std::move(array));
@@ -371,11 +421,12 @@ void toEnd(MarkupReader &in)
 } // namespace
 
 std::unique_ptr<Remotable> XmlReader::fromXml(const QByteArray &xml, const TypeInfo &type,
-                                              const RemotableTypeRegistry &types)
+                                              const RemotableTypeRegistry &types, UnknownElements unknown)
 {
     MarkupReader in(xml);
     toRoot(in);
     XmlReader reader(in, types);
+    reader.setUnknownElements(unknown);
     if (isNil(in))
         throw XmlError(QStringLiteral("element %1: the root element is nil").arg(in.name().toString()));
     std::unique_ptr<Remotable> record = reader.readRecord(type);

@@ -2,9 +2,12 @@
 // A SOAP 1.1 client for any registered operation of any registered interface.
 // The caller gives the endpoint (nothing is built in: no address, proxy or
 // credential); the request is posted with Qt Network, HTTPS peers are verified
-// against the system's certificate authorities (or the caller's), and the call
-// waits at most the time-out. It needs a QCoreApplication and runs a local
-// event loop while it waits.
+// against the system's certificate authorities (or the caller's), redirects
+// are reported rather than followed, and the call (sending, receiving and
+// reading the answer) takes at most the time-out. An answer is held to
+// maxAnswerBytes as it arrives, inflated size included, and the records read
+// from it to about twice its size (see XmlReader). It needs a
+// QCoreApplication and runs a local event loop while it waits.
 
 #include "envelope.h"
 
@@ -17,7 +20,8 @@
 namespace soap {
 
 // The request did not reach the service or its answer did not come back:
-// connection, TLS, HTTP status without a SOAP fault, or the time-out.
+// connection, TLS, HTTP status without a SOAP fault (a redirect included),
+// an answer cut off, too large or out of memory, or the time-out.
 class TransportError : public std::runtime_error {
 public:
     explicit TransportError(const QString &message, bool timedOut = false)
@@ -31,12 +35,16 @@ private:
 class Client {
 public:
     static constexpr std::chrono::milliseconds defaultTimeout{60000};
+    static constexpr qint64 defaultMaxAnswerBytes = 256 * 1024 * 1024;
 
     // Only http and https endpoints are accepted (CallError otherwise).
     explicit Client(const QUrl &endpoint);
 
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
     std::chrono::milliseconds timeout() const { return m_timeout; }
+    // Answers larger than this (after content decoding) are refused as they arrive.
+    void setMaxAnswerBytes(qint64 bytes) { m_maxAnswerBytes = bytes; }
+    qint64 maxAnswerBytes() const { return m_maxAnswerBytes; }
     // TLS settings for HTTPS, e.g. the certificate authorities of a private
     // service; peer verification stays on.
     void setSslConfiguration(const QSslConfiguration &configuration);
@@ -49,6 +57,7 @@ public:
 private:
     QUrl m_endpoint;
     std::chrono::milliseconds m_timeout = defaultTimeout;
+    qint64 m_maxAnswerBytes = defaultMaxAnswerBytes;
     QSslConfiguration m_ssl;
     bool m_hasSsl = false;
 };

@@ -19,6 +19,7 @@
 #include "value.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 #include "soap/markupwriter.h"
 
@@ -85,9 +86,11 @@ QByteArray writeRequest(const OperationBinding &operation, const Arguments &argu
                         const RemotableTypeRegistry &types = RemTypeRegistry());
 // The result: for the transport services a record (a RecordPtr; none for a
 // nil or missing result element). A fault is thrown as SoapFault, anything
-// that is not a response of the operation as XmlError.
+// that is not a response of the operation as XmlError (also when reading it
+// passes the deadline).
 Value readResponse(const OperationBinding &operation, const QByteArray &xml,
-                                        const RemotableTypeRegistry &types = RemTypeRegistry());
+                                        const RemotableTypeRegistry &types = RemTypeRegistry(),
+                                        QDeadlineTimer deadline = QDeadlineTimer::Forever);
 
 // Server side: the arguments a request carries, in the order they came
 // (XmlError for a malformed request or one of another operation).

@@ -11,9 +11,13 @@
 // never substituted, a document type declaration ends the reading before
 // anything in it is used, and every error (libxml2's included) turns the
 // stream Invalid, after the tokens before it, with a message that names the
-// element and the line.
+// element and the line. So does a document past the reader's limits: more
+// than maxAttributes attributes on an element, more than maxNames different
+// names, or reading on past the deadline (checked between slices, which a
+// bounded amount of work each).
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 #include <QXmlStreamReader>
 
@@ -38,6 +42,9 @@ public:
         QString namespaceUri;
         QString value;
     };
+
+    static constexpr int maxAttributes = 256;  // namespace declarations included
+    static constexpr int maxNames = 10000;     // element and attribute names, prefixes and namespaces
 
     explicit MarkupReader(const QByteArray &xml);
     ~MarkupReader();
@@ -84,6 +91,10 @@ public:
 
     void raiseError(const QString &message);
 
+    // Reading stops with an error once the deadline passes.
+    void setDeadline(QDeadlineTimer deadline) { m_deadline = deadline; }
+    qsizetype documentSize() const { return m_xml.size(); }
+
 private:
     struct Parser;
     struct Callbacks;
@@ -118,6 +129,7 @@ private:
 
     QByteArray m_xml;  // libxml2 reads it in slices
     qsizetype m_fed = 0;
+    QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
     std::unique_ptr<Parser> m_parser;
     std::vector<Event> m_events;  // the queue, from m_next
     std::size_t m_next = 0;
