@@ -8,6 +8,7 @@
 #include "report/error.h"
 
 #include <QGuiApplication>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -26,10 +27,19 @@ void chooseHeadlessPlatform()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+// A file past the size limit (ulimit -f) or a pipe whose reader has gone
+// would end the tool without a word; ignored, the write fails and is reported.
+void reportFileSignalsAsErrors()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    reportFileSignalsAsErrors();
     chooseHeadlessPlatform();
     QGuiApplication app(argc, argv);
     try {

@@ -53,6 +53,7 @@ private:
     int execute(const QString &sql, const QStringList &names, const std::vector<Param> *params);
     void exec(const char *sql);
     void applyLockTimeout();
+    bool keepStandardStrings();
 
     pg_conn *m_conn = nullptr;
     bool m_lost = false;

@@ -33,6 +33,7 @@ public:
 private:
     sqlite3 *m_db = nullptr;
     LockWaitState m_lockWait;
+    bool m_guarded = false;   // a statement of the layer is being prepared
     QMultiHash<QString, sqlite3_stmt *> m_idle;
 };
 
