@@ -15,6 +15,13 @@ namespace {
 
 class BackendSecurity : public BackendDatabase {
 protected:
+    void SetUp() override
+    {
+        BackendDatabase::SetUp();
+        if (database && !database->connected())
+            database->open();
+    }
+
     QString value(const QString &sql, db::Connection *on = nullptr)
     {
         db::Database alias(u"backend_security"_s);
