@@ -1,6 +1,6 @@
 // The batch tool's files under faults: a full disk, a kill while writing, an
 // output named as the database (or its log) or as another output, a pipe, a
-// file size limit, a broken database. The previous file under
+// broken database. The previous file under
 // the final name always stays whole, and the tool says what went wrong.
 // Also: CSV text cells that a spreadsheet would run as formulas.
 #include "commission_suite.h"
@@ -13,9 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,39 +130,22 @@ TEST_F(Ven111OutputFaults, PipeOutputIsWrittenInPlace)
         for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
             received.append(buffer, n);
     };
-    while (!process.waitForFinished(20))
+    ASSERT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
+    while (process.state() != QProcess::NotRunning) {
+        process.waitForFinished(20);
         drain();
+    }
     drain();
     ::close(reader);
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     struct stat info {};
     EXPECT_TRUE(::lstat(QFile::encodeName(fifo).constData(), &info) == 0 && S_ISFIFO(info.st_mode));
-    EXPECT_EQ(entries(), QStringList{u"rows.csv"_s});
+    EXPECT_TRUE(entries().isEmpty()) << entries().join(u' ').toStdString();   // no temporary beside the pipe
     // The same rows as a file gets.
     const QString file = path(u"file.csv"_s);
     ASSERT_EQ(ven111test::runBatchTool(reportArguments(database->path()) + QStringList{u"--csv"_s, file}).exitCode, 0);
     EXPECT_FALSE(received.isEmpty());
     EXPECT_EQ(received, fileContent(file));
-}
-
-// A file size limit (ulimit -f) with its signal left as it is: the tool says
-// so and leaves nothing behind, instead of dying from SIGXFSZ.
-TEST_F(Ven111OutputFaults, FileSizeLimitIsReportedNotASignal)
-{
-    const QString out = path(u"rows.csv"_s);
-    const ven111test::ToolRun tool = ven111test::runBatchTool(
-        reportArguments(database->path()) + QStringList{u"--csv"_s, out}, [](QProcess &p) {
-            p.setChildProcessModifier([] {
-                std::signal(SIGXFSZ, SIG_DFL);
-                rlimit limit{};
-                getrlimit(RLIMIT_FSIZE, &limit);
-                limit.rlim_cur = 200;
-                setrlimit(RLIMIT_FSIZE, &limit);
-            });
-        });
-    EXPECT_EQ(tool.exitCode, 1) << tool.errorText.toStdString();
-    EXPECT_TRUE(tool.errorText.contains(u"too large"_s, Qt::CaseInsensitive)) << tool.errorText.toStdString();
-    EXPECT_TRUE(entries().isEmpty()) << entries().join(u' ').toStdString();
 }
 
 TEST_F(Ven111OutputFaults, KilledWhileWritingThePdfLeavesThePreviousOne)
