@@ -9,7 +9,11 @@ extern "C" {
 #define NORDADB_EXPORT __attribute__((visibility("default")))
 
 /* A connection of the layer's default session (in C++ it is a db::Connection).
-   No C++ exception ever crosses these functions. */
+   No C++ exception ever crosses these functions. Every text is UTF-8: text
+   that is not (a Latin-1 "S\xE3o Paulo") is refused with ORA-29275, never
+   stored with its bytes replaced. Statements are Oracle SQL: the backends' own
+   commands (PRAGMA, ATTACH, VACUUM, COPY, ALTER SYSTEM, SET of a setting or of
+   the session's authorization) are refused with ORA-00900 or ORA-01031. */
 typedef struct nordadb_handle nordadb_handle;
 
 /* Opens a connection in the process's default session. driver: "sqlite"

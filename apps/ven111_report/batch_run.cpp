@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -50,15 +51,41 @@ private:
 }
 
 // An output written over the database would destroy it (however the two
-// names are spelt: links, relative paths).
-void refuseOutputsOnTheDatabase(const BatchArguments &arguments)
+// names are spelt: links, relative paths), and so would one written over the
+// log, index or journal SQLite keeps beside it: a commit still in the log
+// would be lost, and a stray journal would be rolled back into the file.
+// Two outputs naming one file would leave only the last one.
+void refuseConflictingOutputs(const BatchArguments &arguments, bool server)
 {
     const std::pair<const char *, const QString &> outputs[] = {
         {"pdf", arguments.pdf}, {"xlsx", arguments.xlsx}, {"csv", arguments.csv}, {"resumo-csv", arguments.summaryCsv}};
-    for (const auto &[option, path] : outputs) {
-        if (files::sameFile(path, arguments.database))
-            throw UsageError(QStringLiteral("--%1 é o próprio banco de dados (%2): nada foi gravado")
-                                 .arg(QLatin1String(option), path));
+    std::vector<std::pair<QString, QLatin1String>> databaseFiles;   // name, companion suffix
+    if (!server) {
+        for (const QString &name : {arguments.database, QFileInfo(arguments.database).canonicalFilePath()}) {
+            if (name.isEmpty())
+                continue;
+            for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+                databaseFiles.emplace_back(name + QLatin1String(suffix), QLatin1String(suffix));
+        }
+    }
+    for (auto output = std::begin(outputs); output != std::end(outputs); ++output) {
+        const auto &[option, path] = *output;
+        if (path.isEmpty())
+            continue;
+        for (const auto &[file, suffix] : databaseFiles) {
+            if (!files::sameDestination(path, file))
+                continue;
+            if (suffix.isEmpty())
+                throw UsageError(QStringLiteral("--%1 é o próprio banco de dados (%2): nada foi gravado")
+                                     .arg(QLatin1String(option), path));
+            throw UsageError(QStringLiteral("--%1 é o arquivo \"%2\" que o banco de dados mantém ao seu lado (%3): "
+                                            "nada foi gravado")
+                                 .arg(QLatin1String(option), suffix, path));
+        }
+        for (auto other = std::begin(outputs); other != output; ++other)
+            if (files::sameDestination(path, other->second))
+                throw UsageError(QStringLiteral("--%1 e --%2 são o mesmo arquivo (%3): nada foi gravado")
+                                     .arg(QLatin1String(other->first), QLatin1String(option), path));
     }
 }
 
@@ -102,7 +129,7 @@ void runBatch(const BatchArguments &arguments)
     if (!server && !QFileInfo(arguments.database).isFile())
         throw std::runtime_error(QStringLiteral("Banco de dados não encontrado: %1").arg(arguments.database).toStdString());
 
-    refuseOutputsOnTheDatabase(arguments);
+    refuseConflictingOutputs(arguments, server);
 
     DataModuleScope scope;
     db::Database &database = *scope.module().Database1;

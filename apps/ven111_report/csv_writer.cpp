@@ -62,7 +62,7 @@ int writeQueryCsv(db::Query &query, const QString &path)
 try {
     // Beside the final name until every row is on the disk: a failed run
     // keeps the previous file.
-    files::AtomicFile file(path);
+    files::AtomicFile file(path, files::AtomicFile::Streams::WriteInPlace);   // streamed: a pipe may take it
     QIODevice &out = file.device();
 
     const int columns = query.fieldCount();

@@ -28,6 +28,14 @@ void chooseHeadlessPlatform()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+// A file past the size limit (ulimit -f) or a pipe whose reader has gone
+// would end the tool without a word; ignored, the write fails and is reported.
+void reportFileSignalsAsErrors()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 int interruptedExit()
 {
     const int signal = interruptingSignal();
@@ -60,6 +68,7 @@ int reportFailure(std::exception_ptr failure)
 
 int main(int argc, char *argv[])
 {
+    reportFileSignalsAsErrors();
     chooseHeadlessPlatform();
     QGuiApplication app(argc, argv);
     installInterruption();

@@ -1,6 +1,7 @@
 // Cost of running Oracle statements through the layer: translation (cold and
 // cached), SQLite preparation, and a query's open cold and with its prepared
-// statement reused; then the first rows and all rows of a 100,000-row lookup.
+// statement reused; then the first rows and all rows of a 100,000-row lookup;
+// then the translation of deeply nested decode on both targets.
 // Run by hand: build/bench/db_bench [movements]
 #include "db/connection.h"
 #include "db/database.h"
@@ -195,6 +196,21 @@ int main(int argc, char **argv)
                     sql.contains(u"to_char"_s) ? "sorted by to_char" : (sql.contains(u"order by"_s) ? "sorted by column" : "unsorted"), fetched, firstRows, timer.nsecsElapsed() / 1e6);
     }
     std::printf("\n");
+
+    // Nested decode (each level in the default of the one outside): the
+    // translation should grow with the text, on both targets.
+    std::printf("\n%-22s %12s %12s %12s\n", "nested decode", "SQL bytes", "SQLite ms", "PostgreSQL ms");
+    for (const int levels : {1000, 10000, 100000}) {
+        const QString sql = u"select "_s + u"decode(a, 1, 'x', "_s.repeated(levels) + u"'y'"_s + u")"_s.repeated(levels)
+                            + u" z from t"_s;
+        timer.restart();
+        db::sql::translate(sql);
+        const double sqlite = timer.nsecsElapsed() / 1e6;
+        timer.restart();
+        db::sql::translate(sql, db::sql::Target{db::sql::Dialect::Postgres, {}});
+        const double postgres = timer.nsecsElapsed() / 1e6;
+        std::printf("%-22d %12lld %12.1f %12.1f\n", levels, static_cast<long long>(sql.size()), sqlite, postgres);
+    }
     db::setServerExtension(nullptr);
     return 0;
 }

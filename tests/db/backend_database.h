@@ -26,6 +26,8 @@ protected:
     QString serverDatabase() const { return m_server ? m_server->path() : QString(); }
     // Oracle SQL, one statement or block each, through the layer.
     void run(const QStringList &statements);
+    // PostgreSQL: the server's own SQL as the database's owner, beside the layer.
+    void runAsOwner(const QString &serverSql) { m_server->executeAsOwner(serverSql); }
     // The column type of an Oracle DATE in a test table's definition:
     // PostgreSQL's "date" has no time of day (the host schema uses timestamp(0)).
     QString dateType() const { return postgres() ? QStringLiteral("timestamp(0)") : QStringLiteral("date"); }

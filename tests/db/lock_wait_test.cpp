@@ -142,7 +142,7 @@ TEST_P(ServerLockWait, ARowLockHeldPastTheTimeoutIsOra00054AndReadersGoOn)
     run({u"create table t (x integer)"_s, u"insert into t values (1)"_s});
     PGconn *other = PQconnectdb((serverDatabase() + u" user=norda_admin"_s).toUtf8().constData());
     ASSERT_EQ(PQstatus(other), CONNECTION_OK) << PQerrorMessage(other);
-    PQclear(PQexec(other, "BEGIN; UPDATE t SET x = 2"));
+    PQclear(PQexec(other, "BEGIN; UPDATE tester.t SET x = 2"));   // the login's own schema
     db::setLockTimeout(200);
     db::Query q;
     q.setSql(u"select x from t"_s);

@@ -362,11 +362,11 @@ TEST_P(OracleSemantics, ErrorsCarryOracleCodes)
          u"insert into t values (1, 'a', null)"_s, u"insert into t values (6, 'f', 1)"_s});
     const ChosenCase cases[] = {
         {"insert into t values (1, 'b', null)", "ORA-00001: unique constraint (SCHEMA.CONSTRAINT) violated",
-         "ORA-00001: unique constraint (T.ID) violated", "ORA-00001: unique constraint (PUBLIC.T_PKEY) violated",
+         "ORA-00001: unique constraint (T.ID) violated", "ORA-00001: unique constraint (TESTER.T_PKEY) violated",
          "the object: table and column on SQLite, schema and constraint (Oracle's form) on PostgreSQL"},
         {"insert into t (id, nome) values (2, null)", "ORA-01400: cannot insert NULL into (\"SCHEMA\".\"T\".\"NOME\")",
          "ORA-01400: cannot insert NULL into (\"T\".\"NOME\")",
-         "ORA-01400: cannot insert NULL into (\"PUBLIC\".\"T\".\"NOME\")", "SQLite names no schema"},
+         "ORA-01400: cannot insert NULL into (\"TESTER\".\"T\".\"NOME\")", "SQLite names no schema"},
         {"insert into t values (4, 'b', 99)", "ORA-02291: integrity constraint violated - parent key not found",
          nullptr, nullptr, ""},
         {"delete t where id = 1", "ORA-02292: integrity constraint violated - child record found", nullptr,
@@ -378,7 +378,7 @@ TEST_P(OracleSemantics, ErrorsCarryOracleCodes)
          "SQLite compares a number with a text as unequal"},
         {"insert into t values (5)", "ORA-00947: not enough values",
          "ORA-00600: internal error code, arguments: [1], [table t has 3 columns but 1 values were supplied]",
-         "ORA-01400: cannot insert NULL into (\"PUBLIC\".\"T\".\"NOME\")",
+         "ORA-01400: cannot insert NULL into (\"TESTER\".\"T\".\"NOME\")",
          "PostgreSQL fills the columns left out with their defaults: name the columns of an INSERT"},
         {"select count(*) from t group by nome having x = 1", "ORA-00904: \"X\": invalid identifier", nullptr,
          nullptr, ""},

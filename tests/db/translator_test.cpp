@@ -180,6 +180,79 @@ TEST(Translator, OddStatementsStayWithinTheirTokens)
     EXPECT_EQ(pg.count(u"ora.cat(a)"_s), 250);
 }
 
+// Commands of the backends that Oracle SQL has no words for are refused on
+// both targets, whatever their case or the comments before them.
+TEST(Translator, RefusesBackendCommands)
+{
+    const char *const refused[] = {
+        "PRAGMA writable_schema = 1", "/* x */ pragma main.journal_mode = off", "ATTACH DATABASE '/tmp/x.db' AS x",
+        "detach database x", "VACUUM", "vacuum into '/tmp/copy.db'", "COPY t TO PROGRAM 'id'",
+        "copy (select 1) to '/tmp/x'", "ALTER SYSTEM SET fsync = off", "SET SESSION AUTHORIZATION norda_admin",
+        "set standard_conforming_strings = off", "SET LOCAL search_path = public", "reset all",
+        "LOAD 'plpython3u'", "DO $$ begin null; end $$", "DISCARD ALL",
+    };
+    for (const char *sql : refused) {
+        for (const auto &target : {db::sql::Target{}, kPostgres}) {
+            try {
+                translate(QString::fromUtf8(sql), target);
+                ADD_FAILURE() << "accepted: " << sql;
+            } catch (const db::Error &e) {
+                EXPECT_TRUE(e.message().startsWith(u"ORA-00900: invalid SQL statement: "_s)
+                            && e.message().contains(u"is not Oracle SQL"_s))
+                    << e.message().toStdString();
+            }
+        }
+    }
+    for (const char *sql : {"SET TRANSACTION READ ONLY", "set constraints all deferred", "select copy, vacuum from t"})
+        EXPECT_NO_THROW(translate(QString::fromUtf8(sql))) << sql;
+}
+
+// Nested decode is rewritten where it stands: deep nesting translates in
+// time proportional to its length, on both targets.
+TEST(Translator, DeeplyNestedDecode)
+{
+    constexpr int levels = 10000;
+    const QString sql = u"select "_s + u"decode(a, 1, 'x', "_s.repeated(levels) + u"'y'"_s + u")"_s.repeated(levels)
+                        + u" z from t"_s;
+    const QString pg = translate(sql, kPostgres).statements.join(QString());
+    EXPECT_TRUE(pg.startsWith(u"select CASE WHEN (a) IS NOT DISTINCT FROM (1) THEN 'x' ELSE CASE WHEN (a)"_s));
+    EXPECT_TRUE(pg.contains(u"THEN 'x' ELSE 'y' END END"_s));
+    EXPECT_TRUE(pg.endsWith(u" END END z from t"_s));
+    EXPECT_EQ(pg.count(u" END"_s), levels);
+    EXPECT_EQ(translate(sql).statements.join(QString()), sql);
+
+    // Nested in its first argument the text doubles with each level: refused
+    // before it grows without end.
+    const QString doubling = u"select "_s + u"decode("_s.repeated(60) + u"a"_s + u", 1, 2, 3, 4)"_s.repeated(60)
+                             + u" from t"_s;
+    try {
+        translate(doubling, kPostgres);
+        ADD_FAILURE() << "accepted";
+    } catch (const db::Error &e) {
+        EXPECT_TRUE(e.message().contains(u"decode nested too deeply"_s)) << e.message().left(200).toStdString();
+    }
+}
+
+// PostgreSQL numbers a statement's parameters in 16 bits: more are refused
+// with a clear error instead of losing the connection.
+TEST(Translator, RefusesMoreParametersThanTheServerTakes)
+{
+    auto statement = [](int names) {
+        QStringList list;
+        for (int i = 0; i < names; ++i)
+            list << u":p"_s + QString::number(i);
+        return u"select 1 from t where a in ("_s + list.join(u","_s) + u")"_s;
+    };
+    EXPECT_EQ(translate(statement(65535), kPostgres).parameters.front().size(), 65535);
+    try {
+        translate(statement(65536), kPostgres);
+        ADD_FAILURE() << "accepted";
+    } catch (const db::Error &e) {
+        EXPECT_TRUE(e.message().startsWith(u"ORA-00900"_s) && e.message().contains(u"more than 65535 bind variables"_s))
+            << e.message().left(200).toStdString();
+    }
+}
+
 TEST(Translator, ReadsSetRoleWithoutEchoingThePassword)
 {
     const auto role = db::sql::parseSetRole(u"SET ROLE norda_user IDENTIFIED BY Secret123"_s);

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -94,6 +96,67 @@ TEST_F(AtomicFileTest, NewFileKeepsThePermissionsOfTheOneItReplaces)
     EXPECT_EQ(QFile::permissions(target), before);
 }
 
+// A link planted in a shared output folder must not make a job replace a file
+// elsewhere: only links that stay in the folder are followed.
+TEST_F(AtomicFileTest, SymbolicLinkOutOfTheFolderIsRefused)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(u"shared"_s));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(u"private"_s));
+    const QString secret = path(u"private/secret.db"_s);
+    writeFile(secret, "secret");
+    ASSERT_TRUE(QFile::link(u"../private/secret.db"_s, path(u"shared/report.csv"_s)));
+    // Through a link that stays in the folder first, then out of it.
+    ASSERT_TRUE(QFile::link(u"report.csv"_s, path(u"shared/latest.csv"_s)));
+    ASSERT_TRUE(QFile::link(secret, path(u"shared/absolute.csv"_s)));
+    for (const QString &name : {u"report.csv"_s, u"latest.csv"_s, u"absolute.csv"_s}) {
+        try {
+            files::AtomicFile out(path(u"shared/"_s + name));
+            out.device().write("planted");
+            out.commit();
+            ADD_FAILURE() << "written through " << name.toStdString();
+        } catch (const files::WriteError &error) {
+            EXPECT_TRUE(error.reason().contains(u"outside its folder"_s)) << error.message().toStdString();
+        }
+        EXPECT_TRUE(QFileInfo(path(u"shared/"_s + name)).isSymLink());
+    }
+    EXPECT_EQ(fileContent(secret), "secret");
+    EXPECT_EQ(QDir(path(u"private"_s)).entryList(QDir::Files), QStringList{u"secret.db"_s});
+}
+
+// A named pipe (or a device) is written in place for a streaming writer: its
+// reader gets the content and the pipe stays a pipe, committed or not.
+TEST_F(AtomicFileTest, PipeIsWrittenInPlaceAndNeverReplaced)
+{
+    const QString fifo = path(u"rows.csv"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    auto isFifo = [&] {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(fifo).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
+    };
+    // The reader is there first (without blocking), as a consumer would be.
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    {
+        files::AtomicFile out(fifo, files::AtomicFile::Streams::WriteInPlace);
+        EXPECT_EQ(out.tempPath(), fifo);
+        out.device().write("a;b\n1;2\n");
+        out.commit();
+    }
+    QByteArray received;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+        received.append(buffer, n);
+    ::close(reader);
+    EXPECT_EQ(received, "a;b\n1;2\n");
+    EXPECT_TRUE(isFifo());
+    { files::AtomicFile abandoned(fifo, files::AtomicFile::Streams::WriteInPlace); }
+    EXPECT_TRUE(isFifo());
+    // A writer that needs a regular file (one it may seek in) is refused.
+    EXPECT_THROW(files::AtomicFile{fifo}, files::WriteError);
+    EXPECT_TRUE(isFifo());
+    EXPECT_EQ(entries(), QStringList{u"rows.csv"_s});
+}
+
 TEST_F(AtomicFileTest, SymbolicLinkKeepsPointingToTheNewContent)
 {
     const QString target = path(u"real.pdf"_s);
@@ -149,6 +212,29 @@ TEST_F(AtomicFileTest, SameFileHoweverNamed)
     };
     for (const auto &c : cases)
         EXPECT_EQ(files::sameFile(db, c.other), c.same) << c.other.toStdString();
+}
+
+// Outputs not written yet reach one file by the same name in the same folder.
+TEST_F(AtomicFileTest, SameDestinationOfNamesNotWrittenYet)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(u"out"_s));
+    ASSERT_TRUE(QFile::link(path(u"out"_s), path(u"linked"_s)));
+    ASSERT_TRUE(QFile::link(u"rows.csv"_s, path(u"out/latest.csv"_s)));
+    QDir::setCurrent(m_dir.path());
+    const struct {
+        QString a, b;
+        bool same;
+    } cases[] = {
+        {path(u"out/rows.csv"_s), u"out/rows.csv"_s, true},
+        {path(u"out/rows.csv"_s), u"./out/../out/rows.csv"_s, true},
+        {path(u"out/rows.csv"_s), path(u"linked/rows.csv"_s), true},
+        {path(u"out/rows.csv"_s), path(u"out/latest.csv"_s), true},   // a link to it
+        {path(u"out/rows.csv"_s), path(u"out/rows.csv-wal"_s), false},
+        {path(u"out/rows.csv"_s), path(u"missing/rows.csv"_s), false},
+        {path(u"out/rows.csv"_s), QString(), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(files::sameDestination(c.a, c.b), c.same) << c.a.toStdString() << " " << c.b.toStdString();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -56,6 +57,42 @@ TEST_F(DemoDbFaults, FullDiskKeepsThePreviousDatabase)
     EXPECT_TRUE(error.contains(target() + u" not written"_s) && error.contains(u"disk I/O error"_s))
         << error.toStdString();
     EXPECT_EQ(fileContent(target()), m_previous);
+    EXPECT_EQ(entries(), QStringList{u"host.db"_s});
+}
+
+// A file size limit (ulimit -f) with its signal left as it is: an error
+// with a message, and neither the temporary database nor its journal left.
+TEST_F(DemoDbFaults, FileSizeLimitIsReportedNotASignal)
+{
+    QProcess p;
+    p.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 256 * 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    p.start(tool(), arguments());
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(target() + u" not written"_s));
+    EXPECT_EQ(fileContent(target()), m_previous);
+    EXPECT_EQ(entries(), QStringList{u"host.db"_s});
+}
+
+// A connection string with one misspelt keyword is an error (its password
+// masked), never a new database file named after it.
+TEST_F(DemoDbFaults, MalformedConnectionStringIsAnErrorNotAFile)
+{
+    QProcess p;
+    p.setWorkingDirectory(m_dir.path());
+    p.start(tool(), {u"--out"_s, u"host=/nonexistent dbnme=norda password=Sec%zzret1"_s, u"--orders"_s, u"1"_s});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString error = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 2) << error.toStdString();
+    EXPECT_TRUE(error.contains(u"dbnme"_s)) << error.toStdString();
+    EXPECT_FALSE(error.contains(u"zzret"_s)) << error.toStdString();
     EXPECT_EQ(entries(), QStringList{u"host.db"_s});
 }
 

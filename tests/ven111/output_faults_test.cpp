@@ -1,5 +1,6 @@
 // The batch tool's files under faults: a full disk, a kill while writing, an
-// output named as the database, a broken database. The previous file under
+// output named as the database (or its log) or as another output, a pipe, a
+// broken database. The previous file under
 // the final name always stays whole, and the tool says what went wrong.
 // Also: CSV text cells that a spreadsheet would run as formulas.
 #include "commission_suite.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -75,6 +78,74 @@ TEST_F(Ven111OutputFaults, OutputNamedAsTheDatabaseIsRefused)
     }
     const ven111test::ToolRun tool = ven111test::runBatchTool(reportArguments(db) + QStringList{u"--csv"_s, path(u"rows.csv"_s)});
     EXPECT_EQ(tool.exitCode, 0) << tool.errorText.toStdString();
+}
+
+// The log, index and journal SQLite keeps beside the database are part of it
+// (a commit still in the log would be lost); and two outputs naming one file
+// would leave only the last. Each is refused before anything is written.
+TEST_F(Ven111OutputFaults, OutputsOnTheDatabaseFilesOrOnEachOtherAreRefused)
+{
+    const QString db = path(u"host.db"_s);
+    ASSERT_TRUE(QFile::copy(database->path(), db));
+    ASSERT_TRUE(QFile::link(db, path(u"link.db"_s)));
+    const QByteArray before = digest(db);
+    const QString out = path(u"out.csv"_s);
+    const struct {
+        QString database;
+        QStringList outputs;
+        QString says;
+    } cases[] = {
+        {db, {u"--csv"_s, db + u"-wal"_s}, u"\"-wal\""_s},
+        {db, {u"--pdf"_s, m_dir.path() + u"/./host.db-shm"_s}, u"\"-shm\""_s},
+        {db, {u"--xlsx"_s, path(u"host.db-journal"_s)}, u"\"-journal\""_s},
+        {path(u"link.db"_s), {u"--resumo-csv"_s, db + u"-wal"_s}, u"\"-wal\""_s},   // beside the file, not the link
+        {db, {u"--pdf"_s, out, u"--csv"_s, out}, u"--pdf e --csv são o mesmo arquivo"_s},
+        {db, {u"--csv"_s, out, u"--resumo-csv"_s, m_dir.path() + u"/../"_s + QFileInfo(m_dir.path()).fileName() + u"/out.csv"_s},
+         u"--csv e --resumo-csv são o mesmo arquivo"_s},
+    };
+    for (const auto &c : cases) {
+        const ven111test::ToolRun tool = ven111test::runBatchTool(reportArguments(c.database) + c.outputs);
+        EXPECT_EQ(tool.exitCode, 2) << c.outputs.join(u' ').toStdString() << "\n" << tool.errorText.toStdString();
+        EXPECT_TRUE(tool.errorText.contains(c.says) && tool.errorText.contains(u"nada foi gravado"_s))
+            << tool.errorText.toStdString();
+        EXPECT_EQ(entries(), (QStringList{u"host.db"_s, u"link.db"_s})) << c.outputs.join(u' ').toStdString();
+        EXPECT_EQ(digest(db), before);
+    }
+}
+
+// A named pipe as the output (a consumer reading the rows as they come): the
+// rows go into the pipe, which stays a pipe.
+TEST_F(Ven111OutputFaults, PipeOutputIsWrittenInPlace)
+{
+    const QString fifo = path(u"rows.csv"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    QProcess process;
+    process.start(ven111test::buildDir() + u"/bin/ven111-report"_s,
+                  reportArguments(database->path()) + QStringList{u"--csv"_s, fifo});
+    QByteArray received;
+    char buffer[4096];
+    auto drain = [&] {
+        for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+            received.append(buffer, n);
+    };
+    ASSERT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
+    while (process.state() != QProcess::NotRunning) {
+        process.waitForFinished(20);
+        drain();
+    }
+    drain();
+    ::close(reader);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    struct stat info {};
+    EXPECT_TRUE(::lstat(QFile::encodeName(fifo).constData(), &info) == 0 && S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(entries().isEmpty()) << entries().join(u' ').toStdString();   // no temporary beside the pipe
+    // The same rows as a file gets.
+    const QString file = path(u"file.csv"_s);
+    ASSERT_EQ(ven111test::runBatchTool(reportArguments(database->path()) + QStringList{u"--csv"_s, file}).exitCode, 0);
+    EXPECT_FALSE(received.isEmpty());
+    EXPECT_EQ(received, fileContent(file));
 }
 
 TEST_F(Ven111OutputFaults, KilledWhileWritingThePdfLeavesThePreviousOne)

@@ -4,6 +4,7 @@
 #include "hostdb/demo_data.h"
 #include "hostdb/postgres.h"
 #include "hostdb/schema.h"
+#include "db/password_mask.h"
 #include "db/session.h"
 
 #include "files/atomicfile.h"
@@ -11,11 +12,28 @@
 #include <QCoreApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFile>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
+namespace {
+
+// What SQLite may have left beside the database it was building (a build
+// that failed half-way, a full disk).
+void removeDatabaseCompanions(const QString &database)
+{
+    for (const char *suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(database + QLatin1String(suffix));
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    // A file past the size limit (ulimit -f) would end the tool without a
+    // word; ignored, the write fails and is reported.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Creates a VEN111 demo database."));
@@ -62,11 +80,17 @@ int main(int argc, char *argv[])
     }
 
     const QString path = parser.value(out);
+    bool server = false;
+    try {
+        server = db::driverForConnectString(path) == QStringLiteral("postgresql");
+    } catch (const std::exception &e) {   // a malformed connection string, never a file name
+        std::fprintf(stderr, "ven111-demo-db: --out: %s\n", e.what());
+        return 2;
+    }
     try {
         QElapsedTimer timer;
         timer.start();
         hostdb::DemoCounts counts;
-        const bool server = db::driverForConnectString(path) == QStringLiteral("postgresql");
         if (server) {
             // One transaction on the server: a failed build leaves the previous schemas.
             counts = hostdb::createPostgresDatabase(path, options);
@@ -75,8 +99,13 @@ int main(int argc, char *argv[])
             // place when complete: the previous database serves report runs
             // meanwhile and stays whole when the build fails (a full disk).
             files::AtomicFile file(path);
-            hostdb::createDatabase(file.tempPath());
-            counts = hostdb::generateDemoData(file.tempPath(), options);
+            try {
+                hostdb::createDatabase(file.tempPath());
+                counts = hostdb::generateDemoData(file.tempPath(), options);
+            } catch (...) {
+                removeDatabaseCompanions(file.tempPath());
+                throw;
+            }
             file.commit();
         }
         // A connection string may hold a password: name only a file.
@@ -89,10 +118,11 @@ int main(int argc, char *argv[])
         std::printf("  %-36s %10lld rows in %.1f s\n", "total", static_cast<long long>(counts.total()),
                     timer.elapsed() / 1000.0);
     } catch (const std::exception &e) {
-        const bool server = db::driverForConnectString(path) == QStringLiteral("postgresql");
+        // libpq's messages may quote the part of the string it could not read.
+        const QString why = db::maskPasswords(QString::fromUtf8(e.what()), path);
         std::fprintf(stderr, "ven111-demo-db: %s not written (%s stays as it was): %s\n",
                      server ? "PostgreSQL database" : qPrintable(path),
-                     server ? "the previous data" : "a previous file", e.what());
+                     server ? "the previous data" : "a previous file", qPrintable(why));
         return 1;
     }
     return 0;

@@ -229,7 +229,7 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT CASE WHEN b = 0 THEN a ELSE pg
 
 -- DATE + n, n + DATE, DATE - n: n days, fractions as hours, minutes and
 -- seconds. (DATE - DATE is PostgreSQL's interval; the layer reads it as days.)
--- Reached through the session's search_path, which names "ora" last.
+-- Reached through the session's search_path, which names "ora" after pg_catalog.
 CREATE OR REPLACE FUNCTION ora.date_plus(d timestamp, n numeric) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT (d + n * interval '1 day')::timestamp(0) $$;
 

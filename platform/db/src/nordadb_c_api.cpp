@@ -4,6 +4,7 @@
 #include "db/session.h"
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 #include <map>
 #include <mutex>
 
@@ -21,7 +22,18 @@ db::Connection *connectionOf(nordadb_handle *handle)
     return db::Session::defaultSession().owns(c) ? c : nullptr;
 }
 
-QString text(const char *s) { return s ? QString::fromUtf8(s) : QString(); }
+// Text from the host must be UTF-8: anything else would be stored with its
+// bytes silently replaced (a Latin-1 "São Paulo" as "S\uFFFDo Paulo").
+QString text(const char *s)
+{
+    if (!s)
+        return {};
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = decoder(QByteArrayView(s));
+    if (decoder.hasError())
+        throw db::Error(u"ORA-29275: partial multibyte character (the text is not valid UTF-8)"_s, 29275);
+    return decoded;
+}
 
 nordadb_handle *open(const char *driver, const char *file, const char *user, db::Session::OpenMode mode)
 {

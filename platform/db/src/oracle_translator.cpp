@@ -1,6 +1,7 @@
 #include "oracle_translator.h"
 #include "db/error.h"
 #include "sql_lexer.h"
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -12,6 +13,12 @@ namespace {
 
 constexpr int kInvalidStatement = 900;
 constexpr int kConcatArguments = 100;   // below SQLite's limit of 127 arguments
+// A decode repeats its first argument for each further search value; nested
+// there, the text doubles with each level. Past this much the statement is
+// refused instead of growing without end.
+constexpr qsizetype kMaxRepeatedDecodeText = 4 * 1024 * 1024;
+// PostgreSQL's protocol numbers a statement's parameters in 16 bits.
+constexpr qsizetype kMaxServerParameters = 65535;
 
 [[noreturn]] void unsupported(const QString &what, const QString &sql)
 {
@@ -475,68 +482,92 @@ private:
     }
 
     // decode(a, s1, r1, ..., d): a CASE that matches NULL with NULL, which also
-    // leaves the parameters' types to their comparisons.
+    // leaves the parameters' types to their comparisons. Rewritten in place,
+    // innermost first, on the decode's own tokens (its name, brackets and
+    // commas): a nested decode is never copied again, so translation stays
+    // linear. Only `a` is repeated, once per further search value.
     void rewriteDecode()
     {
+        qsizetype repeated = 0;
         for (int p = count() - 2; p >= 0; --p) {
             if (!isWord(p, u"decode") || !isOp(p + 1, u"(") || isOp(p - 1, u"."))
                 continue;
             const int close = m_match[p + 1];
-            QStringList args;
-            QString current;
-            int depth = 0;
-            for (int i = m_sig[p + 1] + 1; i < m_sig[close]; ++i) {
-                const Tok &t = m_toks[i];
-                if (t.kind == TokenKind::Op && (t.original == u"(" ))
-                    ++depth;
-                else if (t.kind == TokenKind::Op && t.original == u")")
-                    --depth;
-                if (depth == 0 && t.kind == TokenKind::Op && t.original == u"," && t.text == u",") {
-                    current += t.before;
-                    args << current;
-                    current = t.after;
-                    continue;
-                }
-                current += t.before + t.text + t.after;
+            std::vector<int> commas;
+            for (int q = p + 2; q < close; ++q) {
+                if ((isOp(q, u"(") || isWord(q, u"case")) && m_match[q] > q)
+                    q = m_match[q];
+                else if (isOp(q, u",") && at(q).text == u",")
+                    commas.push_back(q);
             }
-            args << current;
-            for (QString &arg : args)
-                arg = arg.trimmed();
-            if (args.size() < 3)
+            const std::size_t args = commas.size() + 1;
+            if (args < 3)
                 unsupported(u"decode with fewer than three arguments"_s, m_sql);
-            QString expr = u"CASE"_s;
-            for (qsizetype i = 1; i + 1 < args.size(); i += 2)
-                expr += u" WHEN ("_s + args[0] + u") IS NOT DISTINCT FROM ("_s + args[i] + u") THEN "_s + args[i + 1];
-            if (args.size() % 2 == 0)
-                expr += u" ELSE "_s + args.back();
-            expr += u" END"_s;
-            at(p).text = expr;
-            const QString closeAfter = at(close).after;
-            for (int i = m_sig[p + 1]; i <= m_sig[close]; ++i) {
-                m_toks[i].text.clear();
-                m_toks[i].before.clear();
-                m_toks[i].after.clear();
+            // Blanks around the arguments go, as in a CASE written by hand.
+            trimAfter(p + 1);
+            for (int c : commas) {
+                trimBefore(c);
+                trimAfter(c);
             }
-            at(close).after = closeAfter;
+            trimBefore(close);
+            const QString subject = text(m_sig[p + 1] + 1, m_sig[commas.front()]).trimmed();
+            at(p).text = u"CASE"_s;
+            at(p + 1).text = u" WHEN ("_s;
+            at(commas.front()).text = u") IS NOT DISTINCT FROM ("_s;
+            for (std::size_t k = 1; k < commas.size(); ++k) {
+                if (k % 2 == 1) {
+                    at(commas[k]).text = u") THEN "_s;
+                } else if (k + 1 == commas.size() && args % 2 == 0) {
+                    at(commas[k]).text = u" ELSE "_s;
+                } else {
+                    repeated += subject.size();
+                    if (repeated > kMaxRepeatedDecodeText)
+                        unsupported(u"decode nested too deeply in its first argument"_s, m_sql);
+                    at(commas[k]).text = u" WHEN ("_s + subject + u") IS NOT DISTINCT FROM ("_s;
+                }
+            }
+            at(close).text = u" END"_s;
         }
+    }
+
+    // The text of the tokens [from, to) as rewritten so far.
+    QString text(int from, int to) const
+    {
+        QString out;
+        for (int i = from; i < to; ++i)
+            out += m_toks[i].before + m_toks[i].text + m_toks[i].after;
+        return out;
+    }
+
+    void trimAfter(int p)
+    {
+        for (int i = m_sig[p] + 1; i < int(m_toks.size()) && m_toks[i].kind == TokenKind::Space; ++i)
+            m_toks[i].text.clear();
+    }
+
+    void trimBefore(int p)
+    {
+        for (int i = m_sig[p] - 1; i >= 0 && m_toks[i].kind == TokenKind::Space; --i)
+            m_toks[i].text.clear();
     }
 
     // ":name" becomes "$n", one number per name (compared without regard to case).
     void numberParameters()
     {
+        QHash<QString, qsizetype> numbers;   // by name in lower case
         for (int p = 0; p < count(); ++p) {
             if (at(p).kind != TokenKind::Param)
                 continue;
             const QString name = at(p).original.mid(1);
-            qsizetype index = -1;
-            for (qsizetype i = 0; i < m_parameters->size() && index < 0; ++i)
-                if (m_parameters->at(i).compare(name, Qt::CaseInsensitive) == 0)
-                    index = i;
-            if (index < 0) {
+            auto it = numbers.constFind(name.toLower());
+            if (it == numbers.constEnd()) {
+                if (m_parameters->size() == kMaxServerParameters)
+                    unsupported(u"more than %1 bind variables, the most the server takes"_s.arg(kMaxServerParameters),
+                                m_sql);
                 m_parameters->append(name);
-                index = m_parameters->size() - 1;
+                it = numbers.insert(name.toLower(), m_parameters->size() - 1);
             }
-            at(p).text = u'$' + QString::number(index + 1);
+            at(p).text = u'$' + QString::number(it.value() + 1);
         }
     }
 
@@ -685,6 +716,31 @@ Translation translateBlock(const std::vector<Token> &tokens, int beginPos, const
     return result;
 }
 
+// Statements of the backends that Oracle SQL cannot express: they change
+// the connection's settings or identity, or reach files and programs outside
+// the database (PRAGMA writable_schema, ATTACH, VACUUM INTO, COPY ... PROGRAM,
+// ALTER SYSTEM, SET SESSION AUTHORIZATION). The layer runs the ERP's Oracle
+// SQL only; the host's own set-up talks to the backend directly.
+void refuseBackendCommands(const std::vector<Token> &tokens, int first)
+{
+    const int second = firstSignificant(tokens, size_t(first) + 1);
+    const Token &head = tokens[size_t(first)];
+    auto nextIs = [&](QStringView word) { return second >= 0 && tokens[size_t(second)].isWord(word); };
+    static const QStringList refused{u"pragma"_s, u"attach"_s, u"detach"_s, u"vacuum"_s, u"copy"_s,
+                                     u"reset"_s, u"load"_s, u"do"_s, u"discard"_s};
+    QString command;
+    if (head.kind == TokenKind::Ident && refused.contains(head.text.toLower()))
+        command = head.text.toUpper();
+    else if (head.isWord(u"alter") && nextIs(u"system"))
+        command = u"ALTER SYSTEM"_s;
+    else if (head.isWord(u"set") && !nextIs(u"role") && !nextIs(u"transaction") && !nextIs(u"constraint")
+             && !nextIs(u"constraints"))
+        command = u"SET"_s;   // a backend setting, or SET SESSION AUTHORIZATION
+    if (!command.isEmpty())
+        throw Error(u"ORA-00900: invalid SQL statement: %1 is not Oracle SQL and is not run"_s.arg(command),
+                    kInvalidStatement);
+}
+
 } // namespace
 
 Translation translate(const QString &oracleSql, const Target &target)
@@ -693,6 +749,7 @@ Translation translate(const QString &oracleSql, const Target &target)
     const int first = firstSignificant(tokens);
     if (first < 0)
         throw Error(u"ORA-00900: invalid SQL statement: empty statement"_s, kInvalidStatement);
+    refuseBackendCommands(tokens, first);
     if (tokens[first].isWord(u"begin") || tokens[first].isWord(u"declare"))
         return translateBlock(tokens, first, oracleSql, target);
     const auto pieces = splitStatements(tokens);

@@ -1,4 +1,5 @@
 #include "postgres_backend.h"
+#include "connect_string.h"
 #include "db/error.h"
 #include "db/lock_wait.h"
 #include "db/server.h"
@@ -264,7 +265,7 @@ PostgresBackend::PostgresBackend(const QString &connectString, const QString &us
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
         const QString why = m_conn ? QString::fromUtf8(PQerrorMessage(m_conn)) : u"out of memory"_s;
         close();
-        throw postgresConnectError(why);
+        throw postgresConnectError(maskPasswords(why, connectString));
     }
     PQsetClientEncoding(m_conn, "UTF8");
     m_cancel = PQgetCancel(m_conn);
@@ -280,12 +281,22 @@ PostgresBackend::PostgresBackend(const QString &connectString, const QString &us
     // runs the server would otherwise keep one plan for any company, agent
     // and period, and that plan takes twice as long for the commission
     // report; dates in one text form; SYSDATE in the client's time
-    // zone, as on the embedded backend. The layer's Oracle operators
-    // (DATE + n) are found through the path, after everything else.
+    // zone, as on the embedded backend. A quote in a literal is only ever
+    // doubled, never escaped with a backslash, whatever the role, the
+    // database or the string's options= say. The layer's Oracle operators
+    // (DATE + n) are found through the path, after the built-in ones; no
+    // schema that others may write (public) is on it: an operator or function
+    // planted there would run with the rights of whoever logs in.
     exec("SET jit = off; SET max_parallel_workers_per_gather = 0; SET random_page_cost = 1.1;"
          " SET plan_cache_mode = force_custom_plan;"
          " SET DateStyle = 'ISO, YMD'; SET IntervalStyle = 'postgres'; SET extra_float_digits = 1;"
-         " SET search_path = \"$user\", public, ora");
+         " SET standard_conforming_strings = on; SET search_path = pg_catalog, ora");
+    // Oracle finds a name without a schema in the login's own schema: so does
+    // the path (where tables made without a schema go), when the login owns a
+    // schema of its name, which no one else can then write.
+    exec("SELECT pg_catalog.set_config('search_path', pg_catalog.quote_ident(n.nspname) || ', pg_catalog, ora', false)"
+         " FROM pg_catalog.pg_namespace n JOIN pg_catalog.pg_roles r ON r.oid = n.nspowner"
+         " WHERE n.nspname = current_user AND r.rolname = current_user");
     const QByteArray zone = QTimeZone::systemTimeZoneId();
     if (!zone.isEmpty()) {
         const char *param[] = {zone.constData()};
@@ -376,6 +387,20 @@ void PostgresBackend::finishStream()
     if (m_streaming)
         m_streaming->drain();
     applyLockTimeout();
+    keepStandardStrings();
+}
+
+// Quotes in literals are doubled (the lookups' search texts among them): a
+// backslash must stay a plain character. The server reports every change of
+// the setting, so checking costs nothing; a change (set_config() in a
+// statement or a routine) is undone before the next statement runs.
+bool PostgresBackend::keepStandardStrings()
+{
+    const char *value = PQparameterStatus(m_conn, "standard_conforming_strings");
+    if (value && qstrcmp(value, "on") == 0)
+        return false;
+    exec("SET standard_conforming_strings = on");
+    return true;
 }
 
 // A row another session holds is waited for as long as the layer's lock
@@ -624,6 +649,8 @@ int PostgresBackend::execute(const QString &sql, const QStringList &names, const
     ResultGuard guard{outcome};
     if (!succeeded(outcome))
         throw failure(outcome);
+    if (keepStandardStrings())
+        throw Error(u"ORA-01031: insufficient privileges (standard_conforming_strings stays on)"_s, 1031);
     return QByteArray(PQcmdTuples(outcome)).toInt();
 }
 

@@ -61,6 +61,7 @@ private:
     void exec(const char *sql);
     Error sendFailure();
     void applyLockTimeout();
+    bool keepStandardStrings();
 
     pg_conn *m_conn = nullptr;
     pg_cancel *m_cancel = nullptr;   // made once: interrupt() may come from another thread

@@ -1,4 +1,5 @@
 #include "db/session.h"
+#include "connect_string.h"
 #include "connection_impl.h"
 #include "db/error.h"
 #include "db/server.h"
@@ -6,7 +7,6 @@
 #include "sqlite_backend.h"
 #include <QFileInfo>
 #include <algorithm>
-#include <libpq-fe.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -17,25 +17,6 @@ struct Session::Impl {
     std::vector<std::unique_ptr<Connection>> connections;
 };
 
-namespace {
-
-// A libpq keyword string: "key=value" pairs whose keys libpq knows. A file
-// name may hold '=' ("base=2024/norda.db"); it never parses as one.
-bool isLibpqKeywordString(const QString &text)
-{
-    if (!text.contains(u'='))
-        return false;
-    char *error = nullptr;
-    PQconninfoOption *options = PQconninfoParse(text.toUtf8().constData(), &error);
-    PQfreemem(error);
-    if (!options)
-        return false;
-    PQconninfoFree(options);
-    return true;
-}
-
-} // namespace
-
 QString driverForConnectString(const QString &connectString)
 {
     // An existing file is always a file, whatever its name looks like.
@@ -44,7 +25,15 @@ QString driverForConnectString(const QString &connectString)
     const QString text = connectString.trimmed();
     const bool server = text.startsWith(u"postgresql://"_s, Qt::CaseInsensitive)
                         || text.startsWith(u"postgres://"_s, Qt::CaseInsensitive) || isLibpqKeywordString(text);
-    return server ? u"postgresql"_s : u"sqlite"_s;
+    if (server)
+        return u"postgresql"_s;
+    // A misspelt connection string must not become a new database file
+    // named after it (password and all).
+    if (const QString why = malformedKeywordString(text); !why.isEmpty())
+        throw Error(u"ORA-12154: TNS:could not resolve the connect identifier specified "
+                    u"(not a valid connection string: %1)"_s.arg(why),
+                    12154);
+    return u"sqlite"_s;
 }
 
 Session &Session::defaultSession()

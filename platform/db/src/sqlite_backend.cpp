@@ -58,6 +58,39 @@ void preferWriteAheadLog(sqlite3 *db, qint64 fileSize)
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
 }
 
+// What a statement of the layer may not do to the connection or the file,
+// whatever its text: pragmas (writable_schema makes the file unopenable),
+// other files (ATTACH), extensions. Checked only while
+// the layer prepares a statement: the host's own set-up uses the handle
+// directly and keeps its pragmas.
+int authorize(void *guarded, int action, const char *, const char *second, const char *, const char *)
+{
+    if (!*static_cast<bool *>(guarded))
+        return SQLITE_OK;
+    switch (action) {
+    case SQLITE_PRAGMA:
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        return SQLITE_DENY;
+    case SQLITE_FUNCTION:
+        return second && sqlite3_stricmp(second, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
+    default:
+        return SQLITE_OK;
+    }
+}
+
+// While it lives, statements prepared on the connection are the layer's own.
+class GuardedPrepare {
+public:
+    explicit GuardedPrepare(bool &guarded) : m_guarded(guarded) { m_guarded = true; }
+    ~GuardedPrepare() { m_guarded = false; }
+    GuardedPrepare(const GuardedPrepare &) = delete;
+    GuardedPrepare &operator=(const GuardedPrepare &) = delete;
+
+private:
+    bool &m_guarded;
+};
+
 // ---- values ---------------------------------------------------------------
 
 QVariant rawValue(sqlite3_stmt *s, int column)
@@ -346,6 +379,8 @@ SqliteBackend::SqliteBackend(const QString &file, const QString *user, bool crea
     // a misspelt column raises ORA-00904 instead of comparing as text.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    // No SQL may corrupt the file on purpose (writable_schema, journal off).
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     const LockWaitScope lockWait(m_lockWait);
     sqlite3_busy_handler(m_db, waitForLock, &m_lockWait);
     rc = oracle::registerFunctions(m_db, user);
@@ -372,6 +407,7 @@ SqliteBackend::SqliteBackend(const QString &file, const QString *user, bool crea
     preferWriteAheadLog(m_db, QFileInfo(file).size());
     sqlite3_busy_handler(m_db, waitForLock, &m_lockWait);
     sqlite3_progress_handler(m_db, kProgressSteps, checkProgress, this);
+    sqlite3_set_authorizer(m_db, authorize, &m_guarded);
 }
 
 SqliteBackend::~SqliteBackend()
@@ -412,6 +448,7 @@ sqlite3_stmt *SqliteBackend::acquire(const QString &sql)
     sqlite3_stmt *s = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     const LockWaitScope lockWait(m_lockWait);   // reading the schema may wait
+    const GuardedPrepare guard(m_guarded);
     const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(s);

@@ -37,6 +37,7 @@ private:
     sqlite3 *m_db = nullptr;
     LockWaitState m_lockWait;
     StatementProgress m_progress;
+    bool m_guarded = false;   // a statement of the layer is being prepared
     QMultiHash<QString, sqlite3_stmt *> m_idle;
 };
 

@@ -76,6 +76,8 @@ Error sqliteError(sqlite3 *db, int rc, const QString &statementKind)
     if (primary == SQLITE_IOERR || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB
         || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL)
         return Error(u"ORA-03113: end-of-file on communication channel (%1)"_s.arg(message), 3113);
+    if (primary == SQLITE_AUTH || message.startsWith(u"not authorized"_s))
+        return Error(u"ORA-01031: insufficient privileges (%1)"_s.arg(message), 1031);
     if (primary == SQLITE_READONLY)
         return Error(u"ORA-16000: database open for read-only access"_s, 16000);
     if (message.contains(u"syntax error"_s) || message.startsWith(u"incomplete input"_s)

@@ -10,6 +10,7 @@
 
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #elif defined(Q_OS_WIN)
 #include <io.h>
@@ -69,6 +70,57 @@ bool replace(const QString &from, const QString &to)
 #endif
 }
 
+enum class Kind { Missing, Regular, Folder, Stream, Other };
+
+// What the name is now, the name itself (a link is not followed here).
+Kind kindOf(const QString &path)
+{
+#if defined(Q_OS_UNIX)
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return errno == ENOENT ? Kind::Missing : Kind::Other;
+    if (S_ISREG(info.st_mode))
+        return Kind::Regular;
+    if (S_ISDIR(info.st_mode))
+        return Kind::Folder;
+    if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))
+        return Kind::Stream;
+    return Kind::Other;
+#else
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return Kind::Missing;
+    return info.isDir() ? Kind::Folder : info.isFile() ? Kind::Regular : Kind::Other;
+#endif
+}
+
+QString canonicalFolderOf(const QString &path)
+{
+    return QDir(QFileInfo(path).absolutePath()).canonicalPath();
+}
+
+// The name a write to `path` replaces. A symbolic link is followed only while
+// it stays in the folder the name was given in ("latest.pdf" -> "2024-12.pdf"):
+// a link planted in a shared output folder must never make a job replace a
+// file elsewhere.
+QString followLinksInFolder(const QString &path)
+{
+    const QString folder = canonicalFolderOf(path);
+    QString current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(current);
+        if (!info.isSymLink())
+            return current;
+        const QString target = info.symLinkTarget();
+        const QString targetFolder = canonicalFolderOf(target);
+        if (folder.isEmpty() || targetFolder != folder)
+            throw WriteError(path, u"it is a symbolic link to \"%1\", outside its folder; "
+                                   u"name the file itself or remove the link"_s.arg(target));
+        current = QDir(folder).filePath(QFileInfo(target).fileName());
+    }
+    throw WriteError(path, u"too many levels of symbolic links"_s);
+}
+
 } // namespace
 
 // QFile takes a short write (a full disk half-way through a block) as
@@ -108,14 +160,28 @@ private:
     qint64 m_end = 0;
 };
 
-AtomicFile::AtomicFile(const QString &path)
+AtomicFile::AtomicFile(const QString &path, Streams streams)
 {
     if (path.isEmpty())
         throw WriteError(path, u"no file name was given"_s);
-    const QFileInfo info(path);
-    m_path = info.isSymLink() && !info.canonicalFilePath().isEmpty() ? info.canonicalFilePath() : path;
-    if (QFileInfo(m_path).isDir())
+    m_path = followLinksInFolder(path);
+    switch (kindOf(m_path)) {
+    case Kind::Missing:
+    case Kind::Regular:
+        break;
+    case Kind::Folder:
         throw WriteError(path, u"it is a folder"_s);
+    case Kind::Stream:
+        // Renaming a file over a device or a pipe would replace it (and leave
+        // the pipe's reader with nothing): written as it is, or not at all.
+        if (streams == Streams::Refuse)
+            throw WriteError(path, u"it is a device or a pipe; this file must be a regular file"_s);
+        m_direct = true;
+        m_tempPath = m_path;
+        return;
+    case Kind::Other:
+        throw WriteError(path, u"it is neither a regular file, a character device nor a pipe"_s);
+    }
 
     const QFileInfo target(m_path);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -162,8 +228,12 @@ void AtomicFile::commit()
         m_device->close();
         if (m_device->error() != QFileDevice::NoError)
             fail(m_device->reason());
-        if (QFileInfo(m_tempPath).size() != m_device->expectedSize())
+        if (!m_direct && QFileInfo(m_tempPath).size() != m_device->expectedSize())
             fail(u"the file came out shorter than what was written"_s);
+    }
+    if (m_direct) {   // a device or pipe: nothing to sync or rename
+        m_done = true;
+        return;
     }
     if (!syncToDisk(m_tempPath, false))
         fail(systemError());
@@ -178,7 +248,7 @@ void AtomicFile::discard()
 {
     if (m_device)
         m_device->close();
-    if (!m_tempPath.isEmpty())
+    if (!m_tempPath.isEmpty() && !m_direct)
         QFile::remove(m_tempPath);
     m_done = true;
 }

@@ -1,5 +1,6 @@
 #include "files/samefile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -22,6 +23,35 @@ bool sameFile(const QString &a, const QString &b)
 #else
     const QString canonical = QFileInfo(a).canonicalFilePath();
     return !canonical.isEmpty() && canonical.compare(QFileInfo(b).canonicalFilePath(), Qt::CaseInsensitive) == 0;
+#endif
+}
+
+namespace {
+
+// The folder (links resolved) and the name a write to `path` reaches; empty
+// when the folder does not exist.
+QString destination(const QString &path, int depth = 0)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() && depth < 40)
+        return destination(info.symLinkTarget(), depth + 1);
+    const QString folder = QDir(info.absolutePath()).canonicalPath();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(info.fileName());
+}
+
+} // namespace
+
+bool sameDestination(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    if (sameFile(a, b))
+        return true;
+    const QString first = destination(a);
+#if defined(Q_OS_UNIX)
+    return !first.isEmpty() && first == destination(b);
+#else
+    return !first.isEmpty() && first.compare(destination(b), Qt::CaseInsensitive) == 0;
 #endif
 }
 

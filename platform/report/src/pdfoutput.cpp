@@ -22,7 +22,7 @@ void writePdf(Report &report, const QString &path)
     try {
         // Beside the final name until complete: a failure, a full disk or a
         // killed process never leaves half a document or loses the previous one.
-        files::AtomicFile file(path);
+        files::AtomicFile file(path, files::AtomicFile::Streams::WriteInPlace);   // streamed: a pipe may take it
         try {
             PdfWriter writer(file.device(), {report.layout().documentName, u"norda report"_s,
                                              QDateTime::currentDateTime()});

@@ -108,6 +108,14 @@ void ensureLogin(const Admin &admin, const QString &user)
         admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE norda_user, norda_test_writer").arg(quotedIdentifier(login)));
 }
 
+// The login's own schema in a test database: a test's tables made without a
+// schema go there, as in Oracle (the layer keeps public off the path).
+void ensureOwnSchema(const QString &database, const QString &user)
+{
+    const QString login = quotedIdentifier(user.toLower());
+    Admin(database).exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1 AUTHORIZATION %1").arg(login));
+}
+
 QString oracleName(const QString &table)
 {
     QString name = table.trimmed().toLower();
@@ -225,6 +233,7 @@ void HostDatabase::createOnServer(const Options &options)
         admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_serverDatabase, templ));
         admin.exec(QStringLiteral("SELECT pg_advisory_unlock(4711)"));
     }
+    ensureOwnSchema(m_serverDatabase, options.user);
     m_path = postgresServer() + QStringLiteral(" dbname=") + m_serverDatabase;
     m_connection = db::Session::defaultSession().openConnection(QStringLiteral("postgresql"), m_path, options.user);
 }
@@ -251,6 +260,7 @@ db::Connection &HostDatabase::openConnection(const QString &user)
         Admin admin;
         admin.exec(QStringLiteral("SELECT pg_advisory_lock(4711)"));
         ensureLogin(admin, user);
+        ensureOwnSchema(m_serverDatabase, user);
     }
     m_others.push_back(db::Session::defaultSession().openConnection(
         QString::fromLatin1(backendName(m_backend)), m_path, user));

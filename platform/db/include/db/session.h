@@ -13,7 +13,9 @@ class Connection;
 // "sqlite" for an existing file; "postgresql" for a libpq URI
 // ("postgresql://...", "postgres://...") or a string of libpq keyword pairs
 // ("host=... dbname=...", every key one libpq knows); "sqlite" for anything
-// else, so a new file may be named "a=b.db".
+// else, so a new file may be named "a=b.db". Throws db::Error (ORA-12154,
+// passwords masked) for keyword pairs that name a libpq keyword but that
+// libpq cannot read: a misspelt connection string is never a file name.
 NORDADB_API QString driverForConnectString(const QString &connectString);
 
 class NORDADB_API Session {

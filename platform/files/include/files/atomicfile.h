@@ -27,15 +27,30 @@ namespace files {
 //
 // A file not committed is removed when the object goes. The new file gets
 // the permissions of the file it replaces (a new one the usual ones, after
-// the umask). A final name that is a symbolic link replaces the link's target.
+// the umask).
+//
+// Names that are not regular files:
+// - a symbolic link is followed only to a file in the same folder (its target
+//   is replaced, the link stays); a link that leads out of the folder is
+//   refused, so a link planted in a shared folder never makes a job replace
+//   a file elsewhere;
+// - a character device or a named pipe (FIFO) is never replaced by a plain
+//   file: a writer that streams through device() may ask for it to be
+//   written directly (Streams::WriteInPlace: no temporary, no rename,
+//   tempPath() is the name itself); otherwise it is refused, as a library
+//   writing by file name may seek in the file or read it back;
+// - a folder, a block device or a socket is refused.
 class AtomicFile {
 public:
-    explicit AtomicFile(const QString &path);
+    enum class Streams { Refuse, WriteInPlace };
+    explicit AtomicFile(const QString &path, Streams streams = Streams::Refuse);
     ~AtomicFile();
     AtomicFile(const AtomicFile &) = delete;
     AtomicFile &operator=(const AtomicFile &) = delete;
 
     const QString &path() const { return m_path; }          // the final name, links resolved
+    // True when the name is a device or a pipe, written in place.
+    bool isDirect() const { return m_direct; }
     const QString &tempPath() const { return m_tempPath; }
 
     // The temporary file opened for writing (on first call). A write that
@@ -58,6 +73,7 @@ private:
     QString m_tempPath;
     std::unique_ptr<CheckedFile> m_device;
     bool m_done = false;
+    bool m_direct = false;
 };
 
 } // namespace files

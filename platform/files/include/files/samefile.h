@@ -8,4 +8,9 @@ namespace files {
 // device and inode). False when either does not exist.
 bool sameFile(const QString &a, const QString &b);
 
+// True when writing to both names would write one file: sameFile(), or the
+// same name in the same folder however spelt (relative, "..", a linked
+// folder, a symbolic link to it), whether or not the file exists yet.
+bool sameDestination(const QString &a, const QString &b);
+
 } // namespace files
