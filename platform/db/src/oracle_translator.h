@@ -13,8 +13,8 @@ enum class Dialect { Sqlite, Postgres };
 // How the target names things the statements name.
 struct Target {
     Dialect dialect = Dialect::Sqlite;
-    // Session-private objects ("norda.clausula_in"): temporary tables on
-    // PostgreSQL, reached as pg_temp.schema__object.
+    // Session-private objects ("norda.clausula_in"): session lists on
+    // PostgreSQL, whose INSERT and DELETE become calls (see db/server.h).
     QStringList sessionObjects;
 };
 
