@@ -281,8 +281,11 @@ END
 $$;
 
 -- Makes the view LIST over its setting and the function LIST__insert with one
--- argument per column (named, defaults NULL), so a bound value takes its
--- column's type as in an INSERT; the columns named in REQUIRED refuse NULL.
+-- argument per column (named, defaults NULL): a bound value takes its
+-- column's kind (number, date or text) as in an INSERT, and is converted to
+-- the column's exact type as an INSERT converts it (a number rounded to an
+-- integer column, a text too long refused); the columns named in REQUIRED
+-- refuse NULL.
 CREATE OR REPLACE FUNCTION ora.create_session_list(list text, columns text[], required text[] DEFAULT '{}')
 RETURNS void LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
@@ -300,7 +303,11 @@ BEGIN
     END LOOP;
     EXECUTE format('CREATE FUNCTION %s__insert(%s) RETURNS integer LANGUAGE plpgsql VOLATILE AS %L',
                    list,
-                   (SELECT string_agg(c || ' DEFAULT NULL', ', ') FROM unnest(columns) c),
+                   (SELECT string_agg(format('%I %s DEFAULT NULL', split_part(c, ' ', 1),
+                                             CASE WHEN c ~* ' (integer|int|smallint|bigint|numeric)' THEN 'numeric'
+                                                  WHEN c ~* ' (timestamp|date)' THEN 'timestamp'
+                                                  ELSE 'text' END), ', ')
+                      FROM unnest(columns) c),
                    format('DECLARE item %s; BEGIN %s item := ROW(%s); RETURN ora.session_list_add(%L, to_jsonb(item)); END',
                           list, checks,
                           (SELECT string_agg(format('%I', n), ', ') FROM unnest(names) n), list));
