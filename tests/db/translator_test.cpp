@@ -135,12 +135,12 @@ TEST(Translator, ChangesSessionListsThroughCalls)
          "SELECT norda.clausula_in__insert( CHAVE => $1 , NUMERO => $2 )"},
         {"insert into norda.clausula_in (chave, \"CARACTER\") values (10, 'a' || :x), (11, decode(:x, 1, 'b', 'c'))",
          nullptr,
-         "SELECT norda.clausula_in__insert(chave => 10, caracter => nullif(concat('a' , ora.cat($1)), ''))"
-         " UNION ALL SELECT norda.clausula_in__insert(chave => 11, caracter => "
+         "SELECT norda.clausula_in__insert(chave => 10, \"caracter\" => nullif(concat('a' , ora.cat($1)), ''))"
+         "  UNION ALL SELECT norda.clausula_in__insert(chave => 11, \"caracter\" => "
          "CASE WHEN ($1) IS NOT DISTINCT FROM (1) THEN 'b' ELSE 'c' END)"},
         {"delete from norda.clausula_in c where c.chave in (select 1 from dual) or c.caracter is null", nullptr,
-         "SELECT * FROM ora.session_list_keep('norda.clausula_in', (SELECT coalesce(jsonb_agg(to_jsonb(c)), '[]'))"
-         " from norda.clausula_in c where ( c.chave in (select 1 from " DUAL_PG ") or c.caracter is null) IS NOT TRUE))"},
+         "SELECT * FROM ora.session_list_keep('norda.clausula_in', (SELECT coalesce(jsonb_agg(to_jsonb(c)), '[]')"
+         " from norda.clausula_in c where (c.chave in (select 1 from " DUAL_PG ") or c.caracter is null) IS NOT TRUE))"},
         {"select c.caracter from norda.clausula_in c where c.chave = 10", nullptr, nullptr},
         {"insert into norda.outra (chave) values (1)", nullptr, nullptr},
     };

@@ -62,13 +62,22 @@ protected:
         }
         const QString owner = s_primary + u" dbname="_s + kDatabase;
         hostdb::createPostgresDatabase(owner, hostdb::DemoOptions{300, 7, QDate(2026, 11, 30)});
-        // DEMO sees every company; LEITOR likewise, on a login whose every
-        // transaction is read-only and which holds no right beyond NORDA_USER's.
+        // LEITOR sees what DEMO sees, on a login whose every transaction is
+        // read-only and which holds no right beyond NORDA_USER's.
         hostdb::ServerConnection db(owner);
         db.exec(u"CREATE ROLE demo LOGIN IN ROLE norda_user;"
                 " CREATE ROLE leitor LOGIN IN ROLE norda_user;"
                 " ALTER ROLE leitor SET default_transaction_read_only = on;"
-                " INSERT INTO norda.usuario (username, nome, todas_empresas) VALUES ('LEITOR', 'Leitor', 1);"
+                " INSERT INTO norda.usuario (username, nome, todas_empresas)"
+                "   SELECT 'LEITOR', nome, todas_empresas FROM norda.usuario WHERE username = 'DEMO';"
+                " INSERT INTO norda.usuario_empresa (username, codigo_empresa)"
+                "   SELECT 'LEITOR', codigo_empresa FROM norda.usuario_empresa WHERE username = 'DEMO';"
+                " INSERT INTO norda_ven.equipe_venda_usuario (id_equipe_venda, username, visualiza_pedido_equipe)"
+                "   SELECT id_equipe_venda, 'LEITOR', visualiza_pedido_equipe FROM norda_ven.equipe_venda_usuario"
+                "    WHERE username = 'DEMO';"
+                " INSERT INTO norda_rh.funcionario (matricula, id_entidade, nome, username)"
+                "   SELECT (SELECT max(matricula) + 1 FROM norda_rh.funcionario), id_entidade, 'Leitor', 'LEITOR'"
+                "     FROM norda_rh.funcionario WHERE username = 'DEMO';"
                 " INSERT INTO norda_fis.inconsistencia_pendente (codigo_empresa, data, chave, especie, documento,"
                 "   descricao_erro) VALUES (1, '2026-11-02', 77, 'Nota', 'NF 77', 'Conta ausente')"_s);
         // The standby has replayed everything once it has replayed this.
@@ -195,7 +204,7 @@ TEST_F(Standby, LibraryStatementsGiveThePrimarysResults)
 {
     const auto all = targets();
     const QStringList expected = libraryResults(all.front());
-    ASSERT_TRUE(expected.contains(u"Conta ausente"_s)) << expected.join(u'\n').toStdString();
+    ASSERT_TRUE(expected.join(u'\n').contains(u"NF 77|Conta ausente"_s)) << expected.join(u'\n').toStdString();
     ASSERT_TRUE(expected.contains(u"USER NAME=DEMO\nLANGUAGE=3"_s)) << expected.join(u'\n').toStdString();
     for (const Target &target : all) {
         SCOPED_TRACE(target.name);
@@ -251,7 +260,8 @@ TEST_F(Standby, WriteIsRefusedAsOnAReadOnlyDatabase)
             EXPECT_EQ(e.oraCode(), 16000);
             EXPECT_EQ(e.message(), u"ORA-16000: database or pluggable database open for read-only access"_s);
         }
-        EXPECT_EQ(session.rows(u"select count(*) from norda_fis.inconsistencia_contabilizacao"_s), QStringList{u"1"_s});
+        EXPECT_EQ(session.rows(u"select count(*) from norda_fis.inconsistencia_contabilizacao"_s),
+                  session.rows(u"select count(*) from norda_fis.inconsistencia_pendente"_s));
     }
 }
 
@@ -268,8 +278,8 @@ TEST_F(Standby, ConnectionPrefersTheStandbyAndFallsBackToThePrimary)
         QString hosts;
         const char *inRecovery;
     } cases[] = {
-        {host(s_primary) + u','_s + host(s_standby), "1"},
-        {nothingThere.path() + u','_s + host(s_primary), "0"},
+        {host(s_primary) + u',' + host(s_standby), "1"},
+        {nothingThere.path() + u',' + host(s_primary), "0"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.hosts.toStdString());

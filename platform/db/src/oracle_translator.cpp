@@ -598,12 +598,12 @@ private:
         QString row = list.section(u'.', 1);   // the view's own name stands for its row
         if (isNameLike(p))
             row = at(p++).text;   // an alias
-        if (has(p) && !isWord(p, u"where"))
+        if (has(p) && (!isWord(p, u"where") || !has(p + 1)))
             unsupported(u"DELETE from the session list %1"_s.arg(list), m_sql);
         at(0).text = u"SELECT * FROM ora.session_list_keep('%1', (SELECT coalesce(jsonb_agg(to_jsonb(%2)), '[]')"_s
                          .arg(list, row);
-        if (has(p)) {
-            at(p).after += u" ("_s;
+        if (has(p + 1)) {
+            at(p + 1).before.prepend(u'(');
             at(count() - 1).after += u") IS NOT TRUE))"_s;
         } else {
             at(count() - 1).after += u" WHERE false))"_s;
