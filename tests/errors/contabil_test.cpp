@@ -160,15 +160,14 @@ TEST_P(ContabilTest, FailuresOfTheAccountingPathAreShownAndTheWorkTableIsEmptied
          {u"CREATE TEMP TRIGGER bloqueia BEFORE INSERT ON norda_fis__inconsistencia_contabilizacao"
           " BEGIN SELECT RAISE(ABORT, 'ORA-20901: gravacao bloqueada'); END"_s,
           {}, u"DROP TRIGGER temp.bloqueia"_s, {}, u"ORA-20901: gravacao bloqueada"_s},
-         // the work table is a session setting: the pending rows cannot be read
-         {{}, u"CREATE FUNCTION norda_fis.bloqueia() RETURNS boolean LANGUAGE plpgsql AS"
-              " $$BEGIN RAISE EXCEPTION 'ORA-20901: gravacao bloqueada'; END$$;"
-              " ALTER TABLE norda_fis.inconsistencia_pendente ENABLE ROW LEVEL SECURITY;"
-              " CREATE POLICY bloqueia ON norda_fis.inconsistencia_pendente USING (norda_fis.bloqueia())"_s,
-          {}, u"DROP POLICY bloqueia ON norda_fis.inconsistencia_pendente;"
-              " ALTER TABLE norda_fis.inconsistencia_pendente DISABLE ROW LEVEL SECURITY;"
-              " DROP FUNCTION norda_fis.bloqueia()"_s,
-          u"ORA-20901: gravacao bloqueada"_s},
+         // the work table is a session setting: the pending rows' texts cannot be read
+         {{}, u"REVOKE SELECT ON norda_fis.inconsistencia_pendente FROM norda_user;"
+              " GRANT SELECT (id, codigo_empresa, data, chave, especie, documento)"
+              " ON norda_fis.inconsistencia_pendente TO norda_user"_s,
+          {}, u"GRANT SELECT ON norda_fis.inconsistencia_pendente TO norda_user;"
+              " REVOKE SELECT (id, codigo_empresa, data, chave, especie, documento)"
+              " ON norda_fis.inconsistencia_pendente FROM norda_user"_s,
+          u"ORA-01031"_s},
          1, {u"TF_Erro"_s}},
         {"listing cannot be created",
          {u"DROP TABLE temp.dual"_s, {},
