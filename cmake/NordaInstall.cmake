@@ -12,6 +12,11 @@
 #
 # Installed programs carry no RPATH: the layer sits in the system's library
 # directory; a host finds the plug-in by its full path (see README, Install).
+# Debian's own prefix unless one is given: GNUInstallDirs then puts libraries
+# in lib/<multiarch>.
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+  set(CMAKE_INSTALL_PREFIX /usr CACHE PATH "Install prefix" FORCE)
+endif()
 include(GNUInstallDirs)
 
 set(NORDA_PLUGIN_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/norda)
@@ -91,35 +96,40 @@ set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME norda-ven111)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+# The library cache through dpkg's ldconfig trigger; the scripts stand in
+# for the ones CPack would write to call ldconfig itself.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/triggers
+    ${CMAKE_CURRENT_LIST_DIR}/debian/postinst ${CMAKE_CURRENT_LIST_DIR}/debian/postrm)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "VEN111 commission report plug-in for the Norda ERP
- The report plug-in (libven111.so, loaded by the ERP with dlopen) with its
- filter window, preview, PDF and spreadsheet export, and the database layer
- libnordadb (Oracle SQL on SQLite files and PostgreSQL servers) that host and
- plug-in share. Report layouts, language tables and service contracts are
- installed under /usr/share/norda-ven111.")
+The report plug-in (libven111.so, loaded by the ERP with dlopen) with its
+filter window, preview, PDF and spreadsheet export, and the database layer
+libnordadb (Oracle SQL on SQLite files and PostgreSQL servers) that host and
+plug-in share. Report layouts, language tables and service contracts are
+installed under /usr/share/norda-ven111.")
 
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME norda-ven111-tools)
 set(CPACK_COMPONENT_TOOLS_DEPENDS runtime)
 set(CPACK_COMPONENT_TOOLS_DESCRIPTION "command-line tools of the VEN111 commission report
- ven111-report writes the commission report as PDF, workbook and CSV without a
- window (for scheduled runs), ven111-services inspects and calls the outside
- SOAP services, ven111-demo-db builds a demo host database (SQLite file or
- PostgreSQL), and ven111-demo-host loads the plug-in as the ERP does.")
+ven111-report writes the commission report as PDF, workbook and CSV without a
+window (for scheduled runs), ven111-services inspects and calls the outside
+SOAP services, ven111-demo-db builds a demo host database (SQLite file or
+PostgreSQL), and ven111-demo-host loads the plug-in as the ERP does.")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME norda-ven111-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_COMPONENT_DEV_DEPENDS runtime)
 set(CPACK_COMPONENT_DEV_DESCRIPTION "development files of the VEN111 plug-in and its database layer
- C headers of the plug-in's exports (ven111_plugin.h) and of the database
- layer's C interface (nordadb.h), with the link to libnordadb, for host
- applications that open the database and load the plug-in.")
+C headers of the plug-in's exports (ven111_plugin.h) and of the database
+layer's C interface (nordadb.h), with the link to libnordadb, for host
+applications that open the database and load the plug-in.")
 
 set(CPACK_DEBIAN_POSTGRES_PACKAGE_NAME norda-ven111-postgresql)
 set(CPACK_DEBIAN_POSTGRES_PACKAGE_ARCHITECTURE all)
 set(CPACK_DEBIAN_POSTGRES_PACKAGE_SECTION database)
 set(CPACK_COMPONENT_POSTGRES_DESCRIPTION "PostgreSQL scripts of the Norda host database
- The host database's schema, host routines, session lists and the database
- layer's Oracle functions for a PostgreSQL 15 server, as the VEN111 plug-in
- and its tools expect them (ven111-demo-db installs the same objects).")
+The host database's schema, host routines, session lists and the database
+layer's Oracle functions for a PostgreSQL 15 server, as the VEN111 plug-in
+and its tools expect them (ven111-demo-db installs the same objects).")
 
 include(CPack)

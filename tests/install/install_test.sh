@@ -14,11 +14,13 @@ mapfile -t packages < <(ls "$work"/packages/*.deb)
 [ "${#packages[@]}" -eq 4 ] || fail "expected 4 packages, got: ${packages[*]##*/}"
 
 # An empty dpkg database of its own; the system's libraries (Qt, libpq) are
-# not in it, hence --force-depends; no maintainer scripts or triggers run there.
+# not in it, hence --force-depends. The root has no shell to run maintainer
+# scripts in: the packages' are empty (the ldconfig trigger does their work),
+# so they run outside it, and no trigger runs.
 root=$work/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
 touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
-dpkg=(dpkg --root="$root" --force-not-root --force-depends --no-triggers --log=/dev/null)
+dpkg=(dpkg --root="$root" --force-not-root --force-depends --force-script-chrootless --no-triggers --log=/dev/null)
 "${dpkg[@]}" -i "${packages[@]}" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg -i failed"; }
 
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
