@@ -33,6 +33,7 @@ public:
         sqlite3_create_function(h, "norda__permissao_empresa", 1, SQLITE_UTF8, nullptr, constant, nullptr, nullptr);
     }
     void checkRolePassword(db::Connection &, const QString &, const QString &) override {}
+    QStringList schemas() const override { return {u"norda"_s, u"norda_fin"_s, u"norda_ven"_s, u"norda_fis"_s}; }
 };
 
 struct Statement {

@@ -1,19 +1,25 @@
 // The VEN111 report statements on SQLite and on PostgreSQL in one run, on
-// the same generated data, at one or more sizes: the generator's rate on
-// both, the statements' best warm times through the database layer (wall
-// and CPU, the server's too), and the plans (EXPLAIN ANALYZE on PostgreSQL,
-// EXPLAIN QUERY PLAN on SQLite) written beside the data and summarised.
+// the same generated data, at one or more sizes, against the physical anchor
+// of each engine: one bare full-scan aggregate of the movements
+// ("select count(*), sum(valor) ..."). In-process, through the database
+// layer, on one connection per backend: rounds of anchor, both statements
+// for the company's period, both for its last month, interleaved; the
+// medians and their ratios are printed, with the load of the machine. Also
+// the generator's rate on both and the plans (EXPLAIN ANALYZE on PostgreSQL,
+// EXPLAIN QUERY PLAN on SQLite), written beside the data and summarised.
 //   hostdb-backends-bench --server "host=... port=... user=ADMIN" [--orders N[,N...]] [--empresa C]
-//                         [--end-date DD/MM/YYYY] [--runs R] [--data DIR] [--reuse]
+//                         [--end-date DD/MM/YYYY] [--runs R] [--data DIR] [--reuse] [--sqlite-only] [--sql DIR]
 // 472,000 orders make about 1,000,000 commission movements.
 // --data: where the SQLite files and the plans go (kept; default hostdb-bench).
 // --reuse: time the data of an earlier run with the same --data and sizes
 // (the server's norda_bench_N databases); what is missing is generated.
+// --sql: the statements' files (q_relatorio.sql, q_resumo.sql and what they
+// include) from this folder instead of the library's.
 // The server should hold the data in its own buffers, as a production server
 // does (shared_buffers=2GB for 5,000,000 movements; the default 128MB holds
 // 1,000,000). The server's login must be allowed to create databases and roles; the
 // bench creates the databases norda_bench_N (replaced) and the login "demo".
-// CPU times of the server are read from /proc: only for a server on this machine.
+// CPU times of the server's load are read from /proc: only for a server on this machine.
 #include "db/connection.h"
 #include "db/database.h"
 #include "db/query.h"
@@ -86,6 +92,13 @@ std::optional<double> serverCpuSeconds(qint64 postmaster)
     return total;
 }
 
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(u' ', 0, 2)
+                                          : QStringLiteral("-");
+}
+
 QString cpuText(std::optional<double> seconds)
 {
     return seconds ? QString::number(*seconds, 'f', 2) : QStringLiteral("-");
@@ -126,35 +139,59 @@ void bindReport(db::Query &q, const Period &p)
 }
 
 struct Timing {
-    double wall = 1e9;
-    double cpu = 0;                  // this process
-    std::optional<double> server;    // the server's backend
+    std::vector<double> walls;
     int rows = 0;
+    double best() const { return *std::min_element(walls.begin(), walls.end()); }
+    double median() const
+    {
+        std::vector<double> sorted = walls;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t n = sorted.size();
+        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
 };
 
-Timing best(const QString &sql, int runs, const Period &period, qint64 backendPid)
+// One run of a statement to its last row; the wall time is added to the timing.
+void run(Timing &timing, const QString &sql, const Period *period)
 {
-    Timing t;
-    for (int r = 0; r < runs; ++r) {
-        db::Query q;
-        q.setSql(sql);
-        bindReport(q, period);
-        const std::optional<double> server0 = backendPid ? procCpuSeconds(backendPid, false) : std::nullopt;
-        const double cpu0 = processCpuSeconds();
-        QElapsedTimer timer;
-        timer.start();
-        q.open();
-        const int rows = q.recordCount();
-        const double wall = timer.nsecsElapsed() / 1e9;
-        if (wall < t.wall) {
-            t.wall = wall;
-            t.cpu = processCpuSeconds() - cpu0;
-            const std::optional<double> server1 = backendPid ? procCpuSeconds(backendPid, false) : std::nullopt;
-            t.server = server0 && server1 ? std::optional<double>(*server1 - *server0) : std::nullopt;
-            t.rows = rows;
-        }
+    db::Query q;
+    q.setSql(sql);
+    if (period)
+        bindReport(q, *period);
+    QElapsedTimer timer;
+    timer.start();
+    q.open();
+    timing.rows = q.recordCount();
+    timing.walls.push_back(timer.nsecsElapsed() / 1e9);
+}
+
+// The physical anchor: one bare full scan of the movements, on the same engine.
+const QString kAnchor = QStringLiteral("select count(*), sum(valor) from norda_fin.conta_corrente_agente");
+
+// Rounds of anchor, both statements for the period, both for its last month,
+// interleaved so that the machine's load of the moment weighs on all alike.
+struct Rounds {
+    Timing anchor, report, summary, both, monthBoth;
+};
+
+Rounds interleaved(const QString &report, const QString &summary, const Period &year, const Period &month, int runs)
+{
+    Rounds r;
+    run(r.anchor, kAnchor, nullptr);   // warm-up: the pages in memory, the statements prepared once
+    run(r.report, report, &year);
+    run(r.summary, summary, &year);
+    r = Rounds{};
+    for (int i = 0; i < runs; ++i) {
+        run(r.anchor, kAnchor, nullptr);
+        run(r.report, report, &year);
+        run(r.summary, summary, &year);
+        r.both.walls.push_back(r.report.walls.back() + r.summary.walls.back());
+        Timing monthReport, monthSummary;
+        run(monthReport, report, &month);
+        run(monthSummary, summary, &month);
+        r.monthBoth.walls.push_back(monthReport.walls.back() + monthSummary.walls.back());
     }
-    return t;
+    return r;
 }
 
 QStringList plan(const QString &prefix, const QString &sql, const Period &period)
@@ -189,18 +226,47 @@ QStringList planSummary(const QStringList &lines)
     return key;
 }
 
-QString statement(const QString &name)
+// The report's statement as the library sends it, or as written in a folder
+// of statement files (to time another form of it on the same data); there a
+// line "--@name" stands for the lines of name.sql, as in the library.
+QString statement(const QString &name, const QString &folder)
 {
-    return ven111::statementLines(name).join(u'\n');
+    if (folder.isEmpty())
+        return ven111::statementLines(name).join(u'\n');
+    QFile file(QDir(folder).filePath(name + QStringLiteral(".sql")));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file.fileName()));
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n'))
+        lines << (line.startsWith(u"--@") ? statement(line.mid(3).trimmed(), folder) : line);
+    return lines.join(u'\n');
 }
 
 struct Size {
     int orders = 0;
     qint64 movements = 0, companyMovements = 0;
     struct Backend {
-        Timing report, summary;
+        Rounds rounds;
+        qint64 monthMovements = 0;
     } sqlite, postgres;
 };
+
+QString percent(qint64 part, qint64 whole)
+{
+    return QString::number(100.0 * double(part) / double(std::max<qint64>(1, whole)), 'f', 2) + u'%';
+}
+
+void printBackend(const char *name, const Size &size, const Size::Backend &b)
+{
+    const Rounds &r = b.rounds;
+    std::printf("  %-10s anchor %6.3f s (best %6.3f)  Q_Relatorio %6.3f s  QResumo %6.3f s  both %6.3f s (best %6.3f)"
+                "  ratio %5.2fx (best/best %5.2fx)\n",
+                name, r.anchor.median(), r.anchor.best(), r.report.median(), r.summary.median(), r.both.median(),
+                r.both.best(), r.both.median() / r.anchor.median(), r.both.best() / r.anchor.best());
+    std::printf("  %-10s last month %s of the movements: both %6.3f s, the year (%s) takes %5.2fx as long\n", name,
+                qPrintable(percent(b.monthMovements, size.movements)), r.monthBoth.median(),
+                qPrintable(percent(size.companyMovements, size.movements)), r.both.median() / r.monthBoth.median());
+}
 
 } // namespace
 
@@ -222,10 +288,14 @@ int main(int argc, char *argv[])
     const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Folder for the SQLite files and plans."),
                                         QStringLiteral("dir"), QStringLiteral("hostdb-bench"));
     const QCommandLineOption reuse(QStringLiteral("reuse"), QStringLiteral("Use the data of an earlier run."));
-    parser.addOptions({serverOption, ordersOption, companyOption, endDate, runsOption, dataOption, reuse});
+    const QCommandLineOption sqlOption(QStringLiteral("sql"), QStringLiteral("Folder of statement files to time instead."),
+                                       QStringLiteral("dir"));
+    const QCommandLineOption sqliteOnly(QStringLiteral("sqlite-only"), QStringLiteral("Time SQLite alone (no server)."));
+    parser.addOptions({serverOption, ordersOption, companyOption, endDate, runsOption, dataOption, reuse, sqlOption, sqliteOnly});
     parser.process(app);
     const QString server = parser.value(serverOption);
-    if (server.isEmpty())
+    const bool withServer = !parser.isSet(sqliteOnly);
+    if (withServer && server.isEmpty())
         qFatal("--server is required (e.g. scripts/pg_cluster.sh start build/pg-bench shared_buffers=2GB;"
                " cat build/pg-bench/connection)");
 
@@ -233,6 +303,7 @@ int main(int argc, char *argv[])
     options.endDate = QDate::fromString(parser.value(endDate), QStringLiteral("dd/MM/yyyy"));
     const Period period{parser.value(companyOption).toDouble(), options.endDate.addYears(-1).addDays(1),
                         options.endDate};
+    const Period month{period.company, options.endDate.addMonths(-1).addDays(1), options.endDate};
     const int runs = std::max(1, parser.value(runsOption).toInt());
     const QDir data(parser.value(dataOption));
     QDir().mkpath(data.path());
@@ -244,11 +315,16 @@ int main(int argc, char *argv[])
     }
 
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    Admin admin(server, QStringLiteral("postgres"));
-    const qint64 postmaster = postmasterPid(admin);
+    std::optional<Admin> admin;
+    qint64 postmaster = 0;
+    if (withServer) {
+        admin.emplace(server, QStringLiteral("postgres"));
+        postmaster = postmasterPid(*admin);
+    }
     QString serverWithoutUser = server;
     serverWithoutUser.remove(QRegularExpression(QStringLiteral("\\s*user=\\S+")));
-    const QString report = statement(QStringLiteral("q_relatorio")), summary = statement(QStringLiteral("q_resumo"));
+    const QString report = statement(QStringLiteral("q_relatorio"), parser.value(sqlOption)),
+                  summary = statement(QStringLiteral("q_resumo"), parser.value(sqlOption));
 
     for (Size &size : sizes) {
         options.orders = size.orders;
@@ -258,8 +334,9 @@ int main(int argc, char *argv[])
 
         const bool haveSqlite = parser.isSet(reuse) && QFile::exists(file);
         const bool havePostgres =
-            parser.isSet(reuse) &&
-            admin.value(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(database)) == u"1";
+            !withServer ||
+            (parser.isSet(reuse) &&
+             admin->value(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(database)) == u"1");
         if (!haveSqlite) {
             QFile::remove(file);
             QElapsedTimer timer;
@@ -273,8 +350,8 @@ int main(int argc, char *argv[])
                         wall, cpu, movements / wall, static_cast<long long>(counts.total()));
         }
         if (!havePostgres) {
-            admin.value(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
-            admin.value(QStringLiteral("CREATE DATABASE %1").arg(database));
+            admin->value(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
+            admin->value(QStringLiteral("CREATE DATABASE %1").arg(database));
             const std::optional<double> server0 = serverCpuSeconds(postmaster);
             const double cpu0 = processCpuSeconds();
             QElapsedTimer timer;
@@ -306,6 +383,8 @@ int main(int argc, char *argv[])
         };
         for (const auto &b : backends) {
             const bool server = QLatin1StringView(b.driver) == u"postgresql";
+            if (server && !withServer)
+                continue;
             db::Connection *c = db::Session::defaultSession().openConnection(QString::fromLatin1(b.driver), b.target,
                                                                              QStringLiteral("DEMO"));
             db::Database db(QStringLiteral("Data_Base"));
@@ -319,15 +398,11 @@ int main(int argc, char *argv[])
             count.open();
             size.movements = count.field(0).asInteger();
             size.companyMovements = count.field(1).asInteger();
-            qint64 backendPid = 0;
-            if (server) {
-                db::Query pid;
-                pid.setSql(QStringLiteral("select pg_backend_pid() from dual"));
-                pid.open();
-                backendPid = pid.field(0).asInteger();
-            }
-            b.result.report = best(report, runs, period, backendPid);
-            b.result.summary = best(summary, runs, period, backendPid);
+            count.close();
+            count.paramByName(QStringLiteral("d1")).setAsDate(month.from);
+            count.open();
+            b.result.monthMovements = count.field(1).asInteger();
+            b.result.rounds = interleaved(report, summary, period, month, runs);
 
             const QString planFile =
                 data.filePath(QStringLiteral("plans-%1-%2.txt").arg(size.orders).arg(QLatin1StringView(b.driver)));
@@ -351,13 +426,11 @@ int main(int argc, char *argv[])
                     period.company, static_cast<long long>(size.companyMovements),
                     qPrintable(period.from.toString(Qt::ISODate)), qPrintable(period.to.toString(Qt::ISODate)),
                     100.0 * double(size.companyMovements) / double(std::max<qint64>(1, size.movements)));
-        std::printf("best of %d warm runs   SQLite wall / CPU     PostgreSQL wall / CPU client + server   PG/SQLite\n",
-                    runs);
-        for (const auto &[title, s, p] : {std::tuple{"Q_Relatorio", size.sqlite.report, size.postgres.report},
-                                          std::tuple{"QResumo    ", size.sqlite.summary, size.postgres.summary}}) {
-            std::printf("  %s %4d rows  %6.3f / %6.3f s        %6.3f / %6.3f + %s s            %5.2fx\n", title,
-                        p.rows, s.wall, s.cpu, p.wall, p.cpu, qPrintable(cpuText(p.server)), p.wall / s.wall);
-        }
+        std::printf("median of %d interleaved rounds (anchor: %s; in-process, one connection; load %s)\n", runs,
+                    qPrintable(kAnchor), qPrintable(loadAverage()));
+        printBackend("SQLite", size, size.sqlite);
+        if (withServer)
+            printBackend("PostgreSQL", size, size.postgres);
     }
 
     if (sizes.size() > 1) {
@@ -365,10 +438,9 @@ int main(int argc, char *argv[])
         std::printf("\ngrowth from %d to %d orders: movements %.2fx, the company's %.2fx\n", a.orders, b.orders,
                     double(b.movements) / double(a.movements),
                     double(b.companyMovements) / double(a.companyMovements));
-        std::printf("  Q_Relatorio  SQLite %.2fx  PostgreSQL %.2fx\n", b.sqlite.report.wall / a.sqlite.report.wall,
-                    b.postgres.report.wall / a.postgres.report.wall);
-        std::printf("  QResumo      SQLite %.2fx  PostgreSQL %.2fx\n", b.sqlite.summary.wall / a.sqlite.summary.wall,
-                    b.postgres.summary.wall / a.postgres.summary.wall);
+        std::printf("  both statements  SQLite %.2fx  PostgreSQL %.2fx\n",
+                    b.sqlite.rounds.both.median() / a.sqlite.rounds.both.median(),
+                    withServer ? b.postgres.rounds.both.median() / a.postgres.rounds.both.median() : 0.0);
     }
     return 0;
 }

@@ -7,11 +7,11 @@
 #include "db/session.h"
 #include "hostdb/demo_data.h"
 #include "hostdb/schema.h"
+#include "ven111/statements.h"
 
 #include <QCoreApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -20,12 +20,10 @@
 
 namespace {
 
+// The texts the report sends, from the report library itself.
 QString statement(const QString &name)
 {
-    QFile file(QStringLiteral(HOSTDB_STATEMENTS_DIR "/%1.sql").arg(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(file.fileName()));
-    return QString::fromUtf8(file.readAll()).trimmed();
+    return ven111::statementLines(name).join(u'\n');
 }
 
 void bindReport(db::Query &q, double company, const QDate &from, const QDate &to)
@@ -119,8 +117,8 @@ int main(int argc, char *argv[])
                     static_cast<long long>(count.field(0).asInteger()));
 
         const std::pair<QString, QString> statements[] = {
-            {QStringLiteral("Q_Relatorio"), statement(QStringLiteral("ven111_relatorio"))},
-            {QStringLiteral("QResumo"), statement(QStringLiteral("ven111_resumo"))},
+            {QStringLiteral("Q_Relatorio"), statement(QStringLiteral("q_relatorio"))},
+            {QStringLiteral("QResumo"), statement(QStringLiteral("q_resumo"))},
         };
         const int runCount = std::max(1, parser.value(runs).toInt());
         double bestTogether = 0;

@@ -229,14 +229,11 @@ END;
 -- order's titles (the same on every title row of the order, so a report that
 -- groups by them counts an order once per rate). NUMBER columns keep whole
 -- values as integers, hence the REAL division.
-CREATE VIEW norda_ven__v_pedidos_faturados AS
+CREATE VIEW norda_ven__pedido_faturado_calculo AS
 SELECT p.sequencial_pedido,
        p.codigo_empresa,
-       ev.id_equipe_venda,
-       ev.codigo_equipe_venda,
-       ev.descricao AS descricao_equipe_venda,
+       p.id_equipe_venda,
        p.codigo_representante,
-       r.nome_fantasia AS nome_representante,
        pc.aliquota_comissao AS comissao,
        p.sequencial_tabela_preco,
        tr.sequencial_titulo_receber,
@@ -249,11 +246,53 @@ SELECT p.sequencial_pedido,
        CASE WHEN p.valor_titulos > 0 THEN round(pc.peso * p.valor_recebido / CAST(p.valor_titulos AS REAL), 3) ELSE 0 END
            AS peso_recebido
   FROM norda_ven__pedido p
-  JOIN norda_ven__equipe_venda ev ON ev.id_equipe_venda = p.id_equipe_venda
-  JOIN norda_fin__representante r ON r.codigo_representante = p.codigo_representante
   JOIN norda_ven__pedido_comissao pc ON pc.sequencial_pedido = p.sequencial_pedido
   JOIN norda_fin__titulo_receber tr ON tr.sequencial_pedido = p.sequencial_pedido
  WHERE p.data_faturamento IS NOT NULL;
+
+-- Its rows, kept by the triggers at the end of this file and stored by
+-- company and order: a report reads one company's orders from one stretch of
+-- the file instead of a page here and there among every company's, and one
+-- row per movement instead of the order, its line sums and its title.
+-- The received columns are REAL, as computed (NUMBER would store 12.0 as 12).
+CREATE TABLE norda_ven__pedido_faturado (
+    sequencial_pedido          INTEGER NOT NULL,
+    codigo_empresa             INTEGER NOT NULL,
+    id_equipe_venda            INTEGER NOT NULL,
+    codigo_representante       INTEGER NOT NULL,
+    comissao                   NUMBER NOT NULL,
+    sequencial_tabela_preco    INTEGER NOT NULL,
+    sequencial_titulo_receber  INTEGER NOT NULL,
+    data_faturamento           DATE NOT NULL,
+    quantidade_faturado        NUMBER NOT NULL,
+    peso_faturado              NUMBER NOT NULL,
+    valor_faturado             NUMBER NOT NULL,
+    quantidade_recebido        REAL NOT NULL,
+    peso_recebido              REAL NOT NULL,
+    PRIMARY KEY (codigo_empresa, sequencial_pedido, comissao, sequencial_titulo_receber)
+) WITHOUT ROWID;
+
+-- Billed orders with their team's and agent's names (every order has both).
+CREATE VIEW norda_ven__v_pedidos_faturados AS
+SELECT f.sequencial_pedido,
+       f.codigo_empresa,
+       ev.id_equipe_venda,
+       ev.codigo_equipe_venda,
+       ev.descricao AS descricao_equipe_venda,
+       f.codigo_representante,
+       r.nome_fantasia AS nome_representante,
+       f.comissao,
+       f.sequencial_tabela_preco,
+       f.sequencial_titulo_receber,
+       f.data_faturamento,
+       f.quantidade_faturado,
+       f.peso_faturado,
+       f.valor_faturado,
+       f.quantidade_recebido,
+       f.peso_recebido
+  FROM norda_ven__pedido_faturado f
+  JOIN norda_ven__equipe_venda ev ON ev.id_equipe_venda = f.id_equipe_venda
+  JOIN norda_fin__representante r ON r.codigo_representante = f.codigo_representante;
 
 -- Commissions -------------------------------------------------------------------
 
@@ -276,13 +315,16 @@ CREATE TABLE norda_fin__conta_corrente_agente (
     valor                         NUMBER NOT NULL,
     historico                     VARCHAR2(100)
 );
--- The report picks the orders of a company, period and agent, then reads every
--- movement of those orders; both indexes cover what it reads.
+-- The report picks the orders of a company, period and agent, then reads
+-- every movement of those orders of the company; both indexes cover what it
+-- reads, and keep a company's movements together. Lookups by order alone
+-- (an order's movements, the keys' checks) have their own narrow index.
 CREATE INDEX norda_fin__conta_corrente_agente_periodo
     ON norda_fin__conta_corrente_agente (codigo_empresa, data, codigo_representante, sequencial_pedido);
-CREATE INDEX norda_fin__conta_corrente_agente_pedido
-    ON norda_fin__conta_corrente_agente (sequencial_pedido, data, sequencial_especie_comissao, aliquota_comissao,
-                                         sequencial_titulo_liberacao, valor_base, valor);
+CREATE INDEX norda_fin__conta_corrente_agente_empresa
+    ON norda_fin__conta_corrente_agente (codigo_empresa, sequencial_pedido, data, sequencial_especie_comissao,
+                                         aliquota_comissao, sequencial_titulo_liberacao, valor_base, valor);
+CREATE INDEX norda_fin__conta_corrente_agente_pedido ON norda_fin__conta_corrente_agente (sequencial_pedido);
 
 -- Accounting inconsistencies ----------------------------------------------------------
 
@@ -346,3 +388,106 @@ Informe o suporte técnico com a mensagem técnica (menu "Copiar informações t
 (9999, '', 'Ocorreu um erro não previsto.
 Tente novamente; se o erro continuar, informe o suporte técnico com a mensagem abaixo:
 {mensagem}');
+
+-- @after-load
+-- Everything below is dropped by the demo-data generator while it loads its
+-- own consistent rows and made again afterwards, the kept rows computed once
+-- by SQL.
+
+-- A movement belongs to its order's company. The report's statements rely on
+-- it to read only the company's movements (they name the company on the
+-- order); an order keeps its company while it has movements.
+CREATE TRIGGER norda_fin__conta_corrente_agente_empresa_bi BEFORE INSERT ON norda_fin__conta_corrente_agente
+WHEN EXISTS (SELECT 1 FROM norda_ven__pedido p
+              WHERE p.sequencial_pedido = NEW.sequencial_pedido AND p.codigo_empresa <> NEW.codigo_empresa)
+BEGIN
+    SELECT RAISE(ABORT, 'ORA-02291: integrity constraint (NORDA_FIN.CONTA_CORRENTE_AGENTE_EMPRESA) violated - parent key not found');
+END;
+
+CREATE TRIGGER norda_fin__conta_corrente_agente_empresa_bu
+    BEFORE UPDATE OF codigo_empresa, sequencial_pedido ON norda_fin__conta_corrente_agente
+WHEN EXISTS (SELECT 1 FROM norda_ven__pedido p
+              WHERE p.sequencial_pedido = NEW.sequencial_pedido AND p.codigo_empresa <> NEW.codigo_empresa)
+BEGIN
+    SELECT RAISE(ABORT, 'ORA-02291: integrity constraint (NORDA_FIN.CONTA_CORRENTE_AGENTE_EMPRESA) violated - parent key not found');
+END;
+
+CREATE TRIGGER norda_ven__pedido_empresa_bu BEFORE UPDATE OF codigo_empresa, sequencial_pedido ON norda_ven__pedido
+WHEN EXISTS (SELECT 1 FROM norda_fin__conta_corrente_agente c
+              WHERE c.sequencial_pedido = OLD.sequencial_pedido
+                AND (c.codigo_empresa <> NEW.codigo_empresa OR NEW.sequencial_pedido <> OLD.sequencial_pedido))
+BEGIN
+    SELECT RAISE(ABORT, 'ORA-02292: integrity constraint (NORDA_FIN.CONTA_CORRENTE_AGENTE_EMPRESA) violated - child record found');
+END;
+
+-- The billed orders' rows of an order computed again: "INSERT INTO
+-- norda_ven__pedido_faturado_atualiza VALUES (order, company its rows have)".
+CREATE VIEW norda_ven__pedido_faturado_atualiza AS
+SELECT NULL AS sequencial_pedido, NULL AS codigo_empresa;
+
+CREATE TRIGGER norda_ven__pedido_faturado_atualiza INSTEAD OF INSERT ON norda_ven__pedido_faturado_atualiza
+BEGIN
+    DELETE FROM norda_ven__pedido_faturado
+     WHERE codigo_empresa = NEW.codigo_empresa AND sequencial_pedido = NEW.sequencial_pedido;
+    INSERT INTO norda_ven__pedido_faturado
+    SELECT * FROM norda_ven__pedido_faturado_calculo WHERE sequencial_pedido = NEW.sequencial_pedido;
+END;
+
+CREATE TRIGGER norda_ven__pedido_faturado_pedido_ai AFTER INSERT ON norda_ven__pedido
+BEGIN
+    INSERT INTO norda_ven__pedido_faturado_atualiza VALUES (NEW.sequencial_pedido, NEW.codigo_empresa);
+END;
+
+CREATE TRIGGER norda_ven__pedido_faturado_pedido_au AFTER UPDATE OF sequencial_pedido, codigo_empresa,
+    codigo_representante, id_equipe_venda, sequencial_tabela_preco, data_faturamento, valor_titulos, valor_recebido
+    ON norda_ven__pedido
+BEGIN
+    INSERT INTO norda_ven__pedido_faturado_atualiza VALUES (OLD.sequencial_pedido, OLD.codigo_empresa);
+    INSERT INTO norda_ven__pedido_faturado_atualiza
+    SELECT NEW.sequencial_pedido, NEW.codigo_empresa WHERE NEW.sequencial_pedido <> OLD.sequencial_pedido;
+END;
+
+CREATE TRIGGER norda_ven__pedido_faturado_pedido_ad AFTER DELETE ON norda_ven__pedido
+BEGIN
+    INSERT INTO norda_ven__pedido_faturado_atualiza VALUES (OLD.sequencial_pedido, OLD.codigo_empresa);
+END;
+
+-- Line sums and titles: the order's rows are stored under the order's company.
+CREATE TRIGGER norda_ven__pedido_faturado_comissao_ai AFTER INSERT ON norda_ven__pedido_comissao
+BEGIN
+    INSERT INTO norda_ven__pedido_faturado_atualiza
+    SELECT sequencial_pedido, codigo_empresa FROM norda_ven__pedido WHERE sequencial_pedido = NEW.sequencial_pedido;
+END;
+
+CREATE TRIGGER norda_ven__pedido_faturado_comissao_au AFTER UPDATE ON norda_ven__pedido_comissao
+BEGIN
+    INSERT INTO norda_ven__pedido_faturado_atualiza
+    SELECT sequencial_pedido, codigo_empresa FROM norda_ven__pedido
+     WHERE sequencial_pedido IN (OLD.sequencial_pedido, NEW.sequencial_pedido);
+END;
+
+CREATE TRIGGER norda_ven__pedido_faturado_comissao_ad AFTER DELETE ON norda_ven__pedido_comissao
+BEGIN
+    INSERT INTO norda_ven__pedido_faturado_atualiza
+    SELECT sequencial_pedido, codigo_empresa FROM norda_ven__pedido WHERE sequencial_pedido = OLD.sequencial_pedido;
+END;
+
+CREATE TRIGGER norda_ven__pedido_faturado_titulo_ai AFTER INSERT ON norda_fin__titulo_receber
+BEGIN
+    INSERT INTO norda_ven__pedido_faturado_atualiza
+    SELECT sequencial_pedido, codigo_empresa FROM norda_ven__pedido WHERE sequencial_pedido = NEW.sequencial_pedido;
+END;
+
+CREATE TRIGGER norda_ven__pedido_faturado_titulo_au AFTER UPDATE OF sequencial_pedido, sequencial_titulo_receber
+    ON norda_fin__titulo_receber
+BEGIN
+    INSERT INTO norda_ven__pedido_faturado_atualiza
+    SELECT sequencial_pedido, codigo_empresa FROM norda_ven__pedido
+     WHERE sequencial_pedido IN (OLD.sequencial_pedido, NEW.sequencial_pedido);
+END;
+
+CREATE TRIGGER norda_ven__pedido_faturado_titulo_ad AFTER DELETE ON norda_fin__titulo_receber
+BEGIN
+    INSERT INTO norda_ven__pedido_faturado_atualiza
+    SELECT sequencial_pedido, codigo_empresa FROM norda_ven__pedido WHERE sequencial_pedido = OLD.sequencial_pedido;
+END;

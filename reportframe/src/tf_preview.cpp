@@ -1,9 +1,15 @@
 #include "reportframe/tf_preview.h"
 
+#include "reportframe/tf_relatorioexportar.h"
+
+#include "db/query.h"
+#include "report/querypipeline.h"
 #include "report/report.h"
 #include "report/viewer.h"
 #include "ui/application.h"
+#include "ui/languagecomponent.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -14,6 +20,12 @@
 #include <stdexcept>
 
 TF_Preview *F_Preview = nullptr;
+
+// Resources of a static library register only when named from its code.
+static void initPreviewResources()
+{
+    Q_INIT_RESOURCE(norda_reportframe);
+}
 
 namespace {
 
@@ -38,10 +50,43 @@ constexpr ZoomChoice zoomChoices[] = {
 
 constexpr int pageScrollSteps = 10;
 
+// The rows a report prints: the query behind its main data pipeline, if any.
+db::Query *reportRows(report::Report &report)
+{
+    auto *rows = dynamic_cast<report::QueryPipeline<db::Query> *>(report.pipeline(report.layout().report.pipeline));
+    return rows ? &rows->query() : nullptr;
+}
+
+// Output settings of a report, put back when it goes out of scope: the PDF
+// export leaves the report on its file device without a print dialog.
+class KeepOutputSettings {
+public:
+    explicit KeepOutputSettings(report::Report &report)
+        : m_report(report), m_device(report.deviceType()), m_file(report.textFileName()),
+          m_dialog(report.showPrintDialog())
+    {
+    }
+    ~KeepOutputSettings()
+    {
+        m_report.setDeviceType(m_device);
+        m_report.setTextFileName(m_file);
+        m_report.setShowPrintDialog(m_dialog);
+    }
+    KeepOutputSettings(const KeepOutputSettings &) = delete;
+    KeepOutputSettings &operator=(const KeepOutputSettings &) = delete;
+
+private:
+    report::Report &m_report;
+    QString m_device;
+    QString m_file;
+    bool m_dialog;
+};
+
 } // namespace
 
 TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
 {
+    initPreviewResources();
     setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -49,6 +94,7 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
     // Any images of the same meaning serve: the style's own.
     B_Sair->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     B_Imprime->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    B_Exportar->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     SpeedButton3->setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
     SpeedButton4->setIcon(style()->standardIcon(QStyle::SP_MediaSeekBackward));
     SpeedButton5->setIcon(style()->standardIcon(QStyle::SP_MediaSeekForward));
@@ -68,13 +114,14 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addAction(Imprime1);
+    PopupMenu1->addAction(Exportar1);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(Irparapgina1);
     PopupMenu1->addAction(Zoom1);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(Sair1);
     // Menu shortcuts act from any control of the window.
-    addActions({Imprime1, Irparapgina1, Zoom1, Sair1});
+    addActions({Imprime1, Exportar1, Irparapgina1, Zoom1, Sair1});
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu1->popup(mapToGlobal(at)); });
@@ -85,6 +132,7 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
     };
     bind(B_Sair, &QToolButton::clicked, &TF_Preview::B_SairClick);
     bind(B_Imprime, &QToolButton::clicked, &TF_Preview::B_ImprimeClick);
+    bind(B_Exportar, &QToolButton::clicked, &TF_Preview::B_ExportarClick);
     bind(SpeedButton3, &QToolButton::clicked, &TF_Preview::SpeedButton3Click);
     bind(SpeedButton4, &QToolButton::clicked, &TF_Preview::SpeedButton4Click);
     bind(SpeedButton5, &QToolButton::clicked, &TF_Preview::SpeedButton5Click);
@@ -95,11 +143,15 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
     bind(ppViewer1, &report::Viewer::pageChanged, &TF_Preview::ppViewer1PageChange);
     bind(ppViewer1, &report::Viewer::statusChanged, &TF_Preview::ppViewer1StatusChange);
     connect(Imprime1, &QAction::triggered, B_Imprime, &QToolButton::click);
+    connect(Exportar1, &QAction::triggered, B_Exportar, &QToolButton::click);
     connect(Irparapgina1, &QAction::triggered, this, [this] { NumEdit1->setFocus(Qt::ShortcutFocusReason); });
     connect(Zoom1, &QAction::triggered, this, [this] { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); });
     connect(Sair1, &QAction::triggered, B_Sair, &QToolButton::click);
 
     NumEdit1->installEventFilter(this);
+
+    siLang_F_Preview = new ui::LanguageComponent(this, QStringLiteral(":/reportframe/language/tf_preview.json"));
+    siLang_F_Preview->setObjectName(QStringLiteral("siLang_F_Preview"));
 }
 
 TF_Preview::~TF_Preview() = default;
@@ -264,6 +316,24 @@ void TF_Preview::B_ImprimeClick(QObject *)
 {
     if (m_report)
         ppViewer1->print();
+}
+
+void TF_Preview::B_ExportarClick(QObject *)
+{
+    if (!m_report)
+        return;
+    {
+        // The export runs the report again from its first row: the screen's
+        // run must be over first, or both would move the same rows.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct RestoreCursor {
+            ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+        } restore;
+        ppViewer1->finishGeneration();
+    }
+    const KeepOutputSettings keep(*m_report);
+    db::Query *rows = reportRows(*m_report);
+    TF_RelatorioExportar::showFor(rows, m_report, rows ? rows->fieldCount() : 0);
 }
 
 void TF_Preview::B_SairClick(QObject *)

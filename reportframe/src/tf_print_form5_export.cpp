@@ -62,15 +62,7 @@ void TF_Print_Form5::exportar_excel(db::Query &query, const QString &path, int c
 
 void TF_Print_Form5::exportar_relatorio(db::Query &query, report::Report &report, int columnCount)
 {
-    std::unique_ptr<TF_RelatorioExportar> window(new TF_RelatorioExportar(ui::Application::instance().mainWindow()));
-    F_RelatorioExportar = window.get();
-    struct Forget {
-        ~Forget() { F_RelatorioExportar = nullptr; }
-    } forget;
-    window->Q_Registro = &query;
-    window->ppRelatorio = &report;
-    window->NumeroTotalColunas = columnCount;
-    window->exec();
+    TF_RelatorioExportar::showFor(&query, &report, columnCount);
 }
 
 void TF_Print_Form5::AbrirPlanilha(const QString &path)

@@ -8,6 +8,8 @@
 #include <QFileDialog>
 #include <QStyle>
 
+#include <memory>
+
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -45,6 +47,19 @@ TF_RelatorioExportar::~TF_RelatorioExportar()
     if (F_Print_Form5 == m_printForm)
         F_Print_Form5 = nullptr;
     delete m_printForm;
+}
+
+void TF_RelatorioExportar::showFor(db::Query *rows, report::Report *report, int columnCount)
+{
+    std::unique_ptr<TF_RelatorioExportar> window(new TF_RelatorioExportar(ui::Application::instance().mainWindow()));
+    F_RelatorioExportar = window.get();
+    struct Forget {
+        ~Forget() { F_RelatorioExportar = nullptr; }
+    } forget;
+    window->Q_Registro = rows;
+    window->ppRelatorio = report;
+    window->NumeroTotalColunas = columnCount;
+    window->exec();
 }
 
 void TF_RelatorioExportar::FormShow(QObject *sender)

@@ -240,4 +240,17 @@ TEST(Translator, ParameterNamesSkipStringsCommentsAndQuotedNames)
     EXPECT_EQ(db::sql::parameterNames(sql), (QStringList{u"Codigo_Empresa"_s, u"1"_s}));
 }
 
+// The schemas are the installed server extension's (the host's), not the
+// layer's: another host's schemas translate the same way, and a name the
+// target does not list stays as written.
+TEST(Translator, SchemasComeFromTheTarget)
+{
+    const db::sql::Target acme{db::sql::Dialect::Sqlite, {}, {u"ACME"_s}};
+    EXPECT_EQ(translate(u"select a.x from acme.itens a, norda_fin.titulo t"_s, acme).statements,
+              QStringList{u"select a.x from acme__itens a, norda_fin.titulo t"_s});
+    EXPECT_EQ(translate(u"select Acme.Pkg.Valor from dual"_s, acme).statements,
+              QStringList{u"select acme__pkg__valor() from dual"_s});
+    EXPECT_TRUE(db::sql::Target{}.schemas.contains(u"norda_fin"_s));   // the host's, installed with the layer
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include "testsupport/host_database.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using testsupport::Backend;
@@ -240,22 +241,89 @@ TEST_F(Postgres, ServerErrorsCarryOracleCodesAsOnSqlite)
     }
 }
 
+// A movement belongs to its order's company (the report's statements read
+// only the company's movements): no change may part them, on either backend.
+TEST_F(Postgres, MovementKeepsItsOrdersCompany)
+{
+    for (const Backend backend : {Backend::Sqlite, Backend::Postgres}) {
+        HostDatabase hdb({.orders = 20, .backend = backend});
+        hdb.database();
+        auto first = [&](const QString &sql) { return hdb.column(sql).value(0); };
+        const QString movement = first(QStringLiteral("select min(sequencial_conta_corrente) from norda_fin.conta_corrente_agente"));
+        const QString order = first(
+            QStringLiteral("select sequencial_pedido from norda_fin.conta_corrente_agente where sequencial_conta_corrente = ") + movement);
+        const QString own = first(QStringLiteral("select codigo_empresa from norda_ven.pedido where sequencial_pedido = ") + order);
+        const QString other = first(QStringLiteral("select min(codigo_empresa) from norda_fis.empresa where codigo_empresa <> ") + own);
+        ASSERT_FALSE(other.isEmpty());
+        const QString copy = QStringLiteral(
+            "insert into norda_fin.conta_corrente_agente (sequencial_conta_corrente, codigo_empresa, codigo_representante,"
+            " sequencial_pedido, sequencial_especie_comissao, sequencial_titulo_liberacao, data, valor_base,"
+            " aliquota_comissao, valor, historico) select sequencial_conta_corrente + 1000000, %1, codigo_representante,"
+            " sequencial_pedido, sequencial_especie_comissao, sequencial_titulo_liberacao, data, valor_base,"
+            " aliquota_comissao, valor, historico from norda_fin.conta_corrente_agente where sequencial_conta_corrente = %2");
+        const struct {
+            QString sql;
+            const char *error;   // start of the expected error; empty: allowed
+        } changes[] = {
+            {copy.arg(other, movement), "ORA-02291"},
+            {QStringLiteral("update norda_fin.conta_corrente_agente set codigo_empresa = %1 where sequencial_conta_corrente = %2")
+                 .arg(other, movement), "ORA-02291"},
+            {QStringLiteral("update norda_ven.pedido set codigo_empresa = %1 where sequencial_pedido = %2").arg(other, order),
+             "ORA-02292"},
+            {copy.arg(own, movement), ""},
+            {QStringLiteral("update norda_ven.pedido set codigo_empresa = %1 where sequencial_pedido = %2").arg(own, order), ""},
+        };
+        for (const auto &c : changes) {
+            SCOPED_TRACE(std::string(testsupport::backendName(backend)) + ": " + c.sql.toStdString());
+            db::Query q;
+            q.setSql(c.sql);
+            EXPECT_EQ(errorOf([&] { q.execSql(); }).left(9), QString::fromLatin1(c.error));
+        }
+        EXPECT_EQ(first(QStringLiteral("select count(*) from norda_fin.conta_corrente_agente c, norda_ven.pedido p"
+                                       " where p.sequencial_pedido = c.sequencial_pedido and p.codigo_empresa <> c.codigo_empresa")),
+                  u"0");
+    }
+}
+
 } // namespace
 
 // The billed orders are a table kept by triggers (the report reads a
 // company's share of them): after every kind of change to an order, its
 // commission lines or its titles, the table holds exactly what its
-// definition computes from them.
-TEST_F(Postgres, BilledOrdersTableFollowsEveryChangeOfItsBaseTables)
+// definition computes from them, on both backends (on SQLite also after the
+// generator's load, which computes the table once).
+static void expectBilledOrdersFollowEveryChange(Backend backend)
 {
-    HostDatabase hdb({.orders = 300, .backend = Backend::Postgres});
-    Admin admin(hdb.path().section(u'=', -1));
-    const QString differences = QStringLiteral(
-        "SELECT count(*) FROM ((TABLE norda_ven.pedido_faturado EXCEPT ALL TABLE norda_ven.pedido_faturado_calculo)"
-        " UNION ALL (TABLE norda_ven.pedido_faturado_calculo EXCEPT ALL TABLE norda_ven.pedido_faturado)) d");
+    SCOPED_TRACE(testsupport::backendName(backend));
+    HostDatabase hdb({.orders = 300, .backend = backend});
+    const bool server = backend == Backend::Postgres;
+    const Admin admin(server ? hdb.path().section(u'=', -1) : QStringLiteral("postgres"));
+    // The backend's own SQL as the owner: the first value of a query, nothing
+    // for a change that succeeds, else the error.
+    auto value = [&](QString sql) -> QString {
+        if (server)
+            return admin.value(sql);
+        static const QRegularExpression schemaName(QStringLiteral("\\b(norda\\w*)\\.(\\w+)"));
+        sql.replace(schemaName, QStringLiteral("\\1__\\2"));
+        try {
+            if (sql.startsWith(u"SELECT"))
+                return hdb.scalar(sql).toString();
+            hdb.executeAsOwner(sql);
+        } catch (const std::exception &e) {
+            return QString::fromUtf8(e.what());
+        }
+        return {};
+    };
+    const QString differences = server
+        ? QStringLiteral("SELECT count(*) FROM ((TABLE norda_ven.pedido_faturado EXCEPT ALL TABLE norda_ven.pedido_faturado_calculo)"
+                         " UNION ALL (TABLE norda_ven.pedido_faturado_calculo EXCEPT ALL TABLE norda_ven.pedido_faturado)) d")
+        : QStringLiteral("SELECT (SELECT count(*) FROM (SELECT * FROM norda_ven.pedido_faturado"
+                         " EXCEPT SELECT * FROM norda_ven.pedido_faturado_calculo))"
+                         " + (SELECT count(*) FROM (SELECT * FROM norda_ven.pedido_faturado_calculo"
+                         " EXCEPT SELECT * FROM norda_ven.pedido_faturado))");
     const QString rows = QStringLiteral("SELECT count(*) FROM norda_ven.pedido_faturado WHERE sequencial_pedido = %1");
-    ASSERT_EQ(admin.value(differences), u"0");
-    ASSERT_GT(admin.value(QStringLiteral("SELECT count(*) FROM norda_ven.pedido_faturado")).toInt(), 300);
+    ASSERT_EQ(value(differences), u"0");
+    ASSERT_GT(value(QStringLiteral("SELECT count(*) FROM norda_ven.pedido_faturado")).toInt(), 300);
 
     struct Change {
         const char *sql;
@@ -290,8 +358,14 @@ TEST_F(Postgres, BilledOrdersTableFollowsEveryChangeOfItsBaseTables)
     };
     for (const Change &change : changes) {
         SCOPED_TRACE(change.sql);
-        ASSERT_EQ(admin.value(QString::fromUtf8(change.sql)), QString());
-        EXPECT_EQ(admin.value(differences), u"0");
-        EXPECT_EQ(admin.value(rows.arg(900001)), QString::number(change.rowsOfOrder));
+        ASSERT_EQ(value(QString::fromUtf8(change.sql)), QString());
+        EXPECT_EQ(value(differences), u"0");
+        EXPECT_EQ(value(rows.arg(900001)), QString::number(change.rowsOfOrder));
     }
+}
+
+TEST_F(Postgres, BilledOrdersTableFollowsEveryChangeOfItsBaseTables)
+{
+    expectBilledOrdersFollowEveryChange(Backend::Sqlite);
+    expectBilledOrdersFollowEveryChange(Backend::Postgres);
 }

@@ -243,7 +243,9 @@ ALTER TABLE norda_ven.equipe_venda_membro ADD PRIMARY KEY (id_equipe_venda, codi
 CREATE INDEX equipe_venda_membro_rep ON norda_ven.equipe_venda_membro (codigo_representante);
 ALTER TABLE norda_ven.tabela_preco ADD PRIMARY KEY (sequencial_tabela_preco),
     ADD FOREIGN KEY (codigo_empresa) REFERENCES norda_fis.empresa;
-ALTER TABLE norda_ven.pedido ADD PRIMARY KEY (sequencial_pedido),
+-- (order, company) unique: a movement's key to its order names the company
+-- too, so a movement belongs to its order's company.
+ALTER TABLE norda_ven.pedido ADD PRIMARY KEY (sequencial_pedido), ADD UNIQUE (sequencial_pedido, codigo_empresa),
     ADD FOREIGN KEY (codigo_empresa) REFERENCES norda_fis.empresa,
     ADD FOREIGN KEY (codigo_representante) REFERENCES norda_fin.representante,
     ADD FOREIGN KEY (id_equipe_venda) REFERENCES norda_ven.equipe_venda,
@@ -261,16 +263,21 @@ ALTER TABLE norda_fin.especie_comissao ADD PRIMARY KEY (sequencial_especie_comis
 ALTER TABLE norda_fin.conta_corrente_agente ADD PRIMARY KEY (sequencial_conta_corrente),
     ADD FOREIGN KEY (codigo_empresa) REFERENCES norda_fis.empresa,
     ADD FOREIGN KEY (codigo_representante) REFERENCES norda_fin.representante,
-    ADD FOREIGN KEY (sequencial_pedido) REFERENCES norda_ven.pedido,
+    ADD CONSTRAINT conta_corrente_agente_empresa FOREIGN KEY (sequencial_pedido, codigo_empresa)
+        REFERENCES norda_ven.pedido (sequencial_pedido, codigo_empresa),
     ADD FOREIGN KEY (sequencial_especie_comissao) REFERENCES norda_fin.especie_comissao,
     ADD FOREIGN KEY (sequencial_titulo_liberacao) REFERENCES norda_fin.titulo_receber;
 -- The report picks the orders of a company, period and agent, then reads every
 -- movement of those orders; both indexes cover what it reads.
 CREATE INDEX conta_corrente_agente_periodo
     ON norda_fin.conta_corrente_agente (codigo_empresa, data, codigo_representante, sequencial_pedido);
-CREATE INDEX conta_corrente_agente_pedido
-    ON norda_fin.conta_corrente_agente (sequencial_pedido, data, sequencial_especie_comissao, aliquota_comissao,
-                                        sequencial_titulo_liberacao, valor_base, valor);
+-- A company's movements in order number with what the report reads (it
+-- names the company on the movements too, which the key above allows); lookups
+-- by order alone (the keys' checks) have their own narrow index.
+CREATE INDEX conta_corrente_agente_empresa
+    ON norda_fin.conta_corrente_agente (codigo_empresa, sequencial_pedido)
+    INCLUDE (data, sequencial_especie_comissao, aliquota_comissao, sequencial_titulo_liberacao, valor_base, valor);
+CREATE INDEX conta_corrente_agente_pedido ON norda_fin.conta_corrente_agente (sequencial_pedido);
 ALTER TABLE norda_fis.inconsistencia_pendente ADD PRIMARY KEY (id);
 ALTER TABLE norda.mensagem_erro ADD PRIMARY KEY (ordem);
 

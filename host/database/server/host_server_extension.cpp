@@ -67,6 +67,12 @@ QStringList HostServerExtension::sessionObjects() const
     return sessionObjectNames();
 }
 
+QStringList HostServerExtension::schemas() const
+{
+    return {QStringLiteral("norda"), QStringLiteral("norda_fin"), QStringLiteral("norda_ven"),
+            QStringLiteral("norda_fis"), QStringLiteral("norda_rh")};
+}
+
 QVariant HostServerExtension::convertBoundText(db::FieldType wanted, const QString &text) const
 {
     QString error;

@@ -12,6 +12,7 @@ public:
     void onConnect(db::Connection &connection) override;
     void checkRolePassword(db::Connection &connection, const QString &role, const QString &password) override;
     QStringList sessionObjects() const override;
+    QStringList schemas() const override;
     QVariant convertBoundText(db::FieldType wanted, const QString &text) const override;
 };
 

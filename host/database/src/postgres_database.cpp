@@ -23,7 +23,9 @@ QString errorTextsSql()
     const qsizetype at = schema.indexOf(QStringLiteral("INSERT INTO norda__mensagem_erro"));
     if (at < 0)
         throw std::runtime_error("the schema has no error texts");
-    return schema.mid(at).replace(QStringLiteral("norda__mensagem_erro"), QStringLiteral("norda.mensagem_erro"));
+    const qsizetype end = schema.indexOf(QStringLiteral("\n-- @after-load\n"), at);   // SQLite's triggers follow
+    return schema.mid(at, end < 0 ? -1 : end - at)
+        .replace(QStringLiteral("norda__mensagem_erro"), QStringLiteral("norda.mensagem_erro"));
 }
 
 // Derived values that the triggers keep on later changes, computed once

@@ -24,12 +24,6 @@ constexpr int kConcatArguments = 100;   // below SQLite's limit of 127 arguments
     throw Error(u"ORA-00900: invalid SQL statement: %1 in \"%2\""_s.arg(what, shown), kInvalidStatement);
 }
 
-bool isKnownSchema(const QString &name)
-{
-    static const QSet<QString> schemas{u"norda"_s, u"norda_fin"_s, u"norda_ven"_s, u"norda_fis"_s, u"norda_rh"_s};
-    return schemas.contains(name.toLower());
-}
-
 // Words that never name a column, a function or an alias.
 bool isKeyword(const QString &word)
 {
@@ -110,6 +104,7 @@ public:
 
 private:
     bool postgres() const { return m_target.dialect == Dialect::Postgres; }
+    bool isSchema(const QString &name) const { return m_target.schemas.contains(name, Qt::CaseInsensitive); }
     int count() const { return int(m_sig.size()); }
     Tok &at(int p) { return m_toks[m_sig[p]]; }
     bool has(int p) const { return p >= 0 && p < count(); }
@@ -344,7 +339,7 @@ private:
                     t.after += u" \"ROWID\""_s;
             } else if (t.kind != TokenKind::Ident || afterDot) {
                 continue;
-            } else if (isKnownSchema(t.original) && isOp(p + 1, u".") && isNameLike(p + 2)) {
+            } else if (isSchema(t.original) && isOp(p + 1, u".") && isNameLike(p + 2)) {
                 if (isOp(p + 3, u".") && isNameLike(p + 4)) {
                     // A package member: PostgreSQL has no packages, the member
                     // is a function of the schema named package__member.

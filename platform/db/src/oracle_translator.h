@@ -10,12 +10,18 @@ namespace db::sql {
 // The SQL dialect a translation is made for.
 enum class Dialect { Sqlite, Postgres };
 
+// The schemas of the installed server extension (db::ServerExtension::schemas()).
+NORDADB_API QStringList serverSchemas();
+
 // How the target names things the statements name.
 struct Target {
     Dialect dialect = Dialect::Sqlite;
     // Session-private objects ("norda.clausula_in"): session lists on
     // PostgreSQL, whose INSERT and DELETE become calls (see db/server.h).
     QStringList sessionObjects;
+    // The schemas whose objects statements name ("norda_fin" in
+    // norda_fin.titulo): by default those of the installed server extension.
+    QStringList schemas = serverSchemas();
 };
 
 // The backend's form of one Oracle statement or PL/SQL block.

@@ -12,6 +12,8 @@ class QWidget;
 
 namespace report {
 
+class PageStore;
+
 // Runs the passes of one print job from the same starting state: the texts,
 // pictures and visibility that code set before printing, and one print time.
 class PassRunner {
@@ -36,7 +38,7 @@ void writePdf(Report &report, const QString &path);
 // "Printer": print dialog unless switched off, printer or file. Pages already
 // generated (by the viewer) are printed as they are; otherwise they are
 // generated. Returns false when the dialog was cancelled.
-bool printPages(Report &report, const std::vector<Page> *pages, QWidget *dialogParent);
+bool printPages(Report &report, const PageStore *pages, QWidget *dialogParent);
 
 void renderToDevice(QPainter &painter, const Page &page, int pageCount, const QPagedPaintDevice &device);
 

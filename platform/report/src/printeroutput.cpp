@@ -1,4 +1,5 @@
 #include "output.h"
+#include "pagestore.h"
 #include "report/error.h"
 
 #include "files/atomicfile.h"
@@ -65,10 +66,10 @@ QString proposedFileName(const Layout &layout)
 
 } // namespace
 
-bool printPages(Report &report, const std::vector<Page> *pages, QWidget *dialogParent)
+bool printPages(Report &report, const PageStore *pages, QWidget *dialogParent)
 {
     PassRunner passes(report);
-    const int pageCount = pages ? int(pages->size()) : passes.countPages();
+    const int pageCount = pages ? pages->count() : passes.countPages();
 
     QPrinter printer(QPrinter::HighResolution);
     const bool dialogToFile = report.showPrintDialog() && report.allowPrintToFile();
@@ -125,9 +126,8 @@ bool printPages(Report &report, const std::vector<Page> *pages, QWidget *dialogP
         renderToDevice(painter, page, pageCount, printer);
     };
     if (pages) {
-        for (const Page &page : *pages)
-            if (page.number >= from && page.number <= to)
-                print(page);
+        for (int number = std::max(from, 1); number <= to; ++number)
+            print(*pages->page(number));
     } else {
         streamPages(report, passes, from, to, print);
     }

@@ -1,6 +1,7 @@
 #include "report/viewer.h"
 #include "engine.h"
 #include "output.h"
+#include "pagestore.h"
 #include "report/error.h"
 #include "report/report.h"
 #include <QElapsedTimer>
@@ -21,7 +22,7 @@ constexpr int kSliceMs = 30;      // generation time per event-loop turn
 
 struct Viewer::Impl {
     Report *report = nullptr;
-    std::vector<Page> pages;
+    PageStore pages;
     bool complete = false;
     int current = 0;              // 1-based; 0 when none
     ZoomMode mode = ZoomMode::PageWidth;
@@ -67,6 +68,7 @@ void Viewer::setReport(Report *report)
     d->complete = false;
     d->current = 0;
     d->cachePage = 0;
+    d->cache = QPixmap();
     updateGeometry_();
     viewport()->update();
 }
@@ -87,15 +89,16 @@ void Viewer::generate()
     d->complete = false;
     d->current = 0;
     d->cachePage = 0;
+    d->cache = QPixmap();
     d->passes.emplace(*d->report);
     d->passes->begin();
     d->engine = std::make_unique<Engine>(*d->report, true);
     Page page;
     if (d->engine->nextPage(page))
-        appendPage(std::move(page));
+        d->pages.append(page);
     else
         d->complete = true;
-    if (d->pages.empty())
+    if (d->pages.count() == 0)
         d->complete = true;
     if (!d->complete)
         d->timer = startTimer(0);
@@ -111,11 +114,6 @@ bool Viewer::generating() const
     return d->timer != 0;
 }
 
-void Viewer::appendPage(Page page)
-{
-    d->pages.push_back(std::move(page));
-}
-
 void Viewer::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() != d->timer)
@@ -129,7 +127,7 @@ void Viewer::timerEvent(QTimerEvent *event)
                 d->complete = true;
                 break;
             }
-            appendPage(std::move(page));
+            d->pages.append(page);
         }
     } catch (const std::exception &error) {
         // Exceptions must not cross the event loop: stop with what there is.
@@ -157,7 +155,7 @@ void Viewer::finishGeneration()
     d->timer = 0;
     Page page;
     while (d->engine->nextPage(page))
-        appendPage(std::move(page));
+        d->pages.append(page);
     d->engine.reset();
     d->complete = true;
     d->cachePage = 0;
@@ -168,7 +166,7 @@ void Viewer::finishGeneration()
 
 int Viewer::pageCount() const
 {
-    return int(d->pages.size());
+    return d->pages.count();
 }
 
 bool Viewer::complete() const
@@ -181,11 +179,9 @@ int Viewer::absolutePageNo() const
     return d->current;
 }
 
-const Page *Viewer::page(int pageNo) const
+std::shared_ptr<const Page> Viewer::page(int pageNo) const
 {
-    if (pageNo < 1 || pageNo > pageCount())
-        return nullptr;
-    return &d->pages[pageNo - 1];
+    return d->pages.page(pageNo);
 }
 
 void Viewer::gotoPage(int pageNo)
@@ -300,7 +296,7 @@ void Viewer::updateGeometry_()
 
 QImage Viewer::renderPage(int pageNo, double dotsPerMm) const
 {
-    const Page *p = page(pageNo);
+    const std::shared_ptr<const Page> p = page(pageNo);
     if (!p)
         return {};
     QImage image(QSize(int(std::ceil(p->size.width() * dotsPerMm)), int(std::ceil(p->size.height() * dotsPerMm))),
@@ -315,21 +311,30 @@ QImage Viewer::renderPage(int pageNo, double dotsPerMm) const
 void Viewer::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
-    const Page *p = page(d->current);
-    if (!p)
+    if (d->current < 1)
         return;
     const double scale = dotsPerMm();
     const int count = d->complete ? pageCount() : 0;
     const qreal ratio = devicePixelRatioF();
     if (d->cachePage != d->current || d->cacheScale != scale || d->cacheCount != count) {
-        QImage image = renderPage(d->current, scale * ratio);
+        QImage image;
+        try {
+            image = renderPage(d->current, scale * ratio);
+        } catch (const std::exception &error) {
+            // Exceptions must not leave a paint event: the page area says why it is empty.
+            d->cachePage = 0;
+            const QString message = QString::fromUtf8(error.what());
+            painter.drawText(viewport()->rect(), Qt::AlignCenter | Qt::TextWordWrap, message);
+            setStatus(message);
+            return;
+        }
         image.setDevicePixelRatio(ratio);
         d->cache = QPixmap::fromImage(image);
         d->cachePage = d->current;
         d->cacheScale = scale;
         d->cacheCount = count;
     }
-    const QSizeF size = p->size * scale;
+    const QSizeF size = d->cache.deviceIndependentSize();
     const int x = std::max(kGap, int((viewport()->width() - size.width()) / 2)) - horizontalScrollBar()->value();
     const int y = kGap - verticalScrollBar()->value();
     painter.fillRect(QRectF(QPointF(x, y), size), palette().color(QPalette::Base));

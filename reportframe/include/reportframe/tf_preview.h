@@ -5,9 +5,10 @@
 
 class QMenu;
 namespace report { class Report; }
+namespace ui { class LanguageComponent; }
 
-// The modal window that shows a report page by page: close, print, page
-// navigation with a page field (NumEdit1), a zoom list, a status line and
+// The modal window that shows a report page by page: close, print, export,
+// page navigation with a page field (NumEdit1), a zoom list, a status line and
 // keyboard shortcuts (PopupMenu1), around the report engine's screen viewer
 // ppViewer1. The report is generated once per showing, when the page field
 // is first entered. Controls are public members named as in forms/tf_preview.ui.
@@ -26,6 +27,7 @@ public:
     bool Executed() const { return m_executed; }
 
     QMenu *PopupMenu1 = nullptr;
+    ui::LanguageComponent *siLang_F_Preview = nullptr;
 
     void FormShow(QObject *sender);
     void NumEdit1Enter(QObject *sender);
@@ -41,6 +43,10 @@ public:
     void SpeedButton6Click(QObject *sender);
     void AdrockComboBox1Change(QObject *sender);
     void B_ImprimeClick(QObject *sender);
+    // Opens the "Exportar" window on this report: its rows (the query of the
+    // report's main data pipeline) as a workbook, or its pages as PDF. The
+    // report's own output settings are as before when the window closes.
+    void B_ExportarClick(QObject *sender);
     void B_SairClick(QObject *sender);
 
 protected:

@@ -11,7 +11,8 @@ namespace report { class Report; }
 // and a path, and "&Salvar" writes the query's rows as a workbook or the
 // report as PDF (the path with ".pdf" appended) through the export routines
 // of a hidden print-form window that this window owns. The window stays open
-// after saving. Opened by TF_Print_Form5::exportar_relatorio.
+// after saving. Opened by TF_Print_Form5::exportar_relatorio and by the
+// preview window's export button.
 class TF_RelatorioExportar : public TF_Consult_Form5, public Ui::TF_RelatorioExportar {
     Q_OBJECT
 public:
@@ -28,6 +29,11 @@ public:
 
     // The hidden print-form window the exports run on.
     TF_Print_Form5 *printForm() const { return m_printForm; }
+
+    // Creates the window (known as F_RelatorioExportar while it lives), sets
+    // what it exports, shows it modally and releases it when it closes, also
+    // on an exception. A missing query or report fails only its own format.
+    static void showFor(db::Query *rows, report::Report *report, int columnCount);
 
     void FormShow(QObject *sender) override;
     void b_arquivoClick(QObject *sender);

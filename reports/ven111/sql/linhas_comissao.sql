@@ -37,6 +37,7 @@ from norda_fin.conta_corrente_agente c
 from norda_fin.conta_corrente_agente c
 ,norda_fin.especie_comissao e
 where c.sequencial_especie_comissao = e.sequencial_especie_comissao
+and c.codigo_empresa = :codigo_empresa
 and c.sequencial_pedido in (select cc.sequencial_pedido
 from norda_fin.conta_corrente_agente cc
 where cc.codigo_empresa = :codigo_empresa
@@ -50,6 +51,7 @@ and v.sequencial_tabela_preco = t.sequencial_tabela_preco
 and c.sequencial_titulo_liberacao = v.sequencial_titulo_receber
 and valor_faturado.sequencial_pedido = c.sequencial_pedido
 and v.codigo_empresa = :codigo_empresa
+and c.codigo_empresa = :codigo_empresa
 and v.codigo_representante = decode(:codigo_representante,0, v.codigo_representante, :codigo_representante)
 and c.data between :data_inicial and :data_final
 and ((:filtrar_equipe = 0) or ((:filtrar_equipe = 1) and (v.codigo_equipe_venda in (select c.caracter from norda.clausula_in c where c.chave = 10))))

@@ -28,7 +28,7 @@ class Connection;
 // Naming contract with the Oracle translation (identifiers compared without
 // regard to case, translated to lower case):
 //   schema.object            -> schema__object        (table or view; schemas:
-//                                norda, norda_fin, norda_ven, norda_fis, norda_rh)
+//                                those schemas() names)
 //   schema.func(args)        -> schema__func(args)     (SQL function)
 //   schema.pkg.member[(args)]-> schema__pkg__member(args) (SQL function; bare
 //                                name without parentheses = no arguments)
@@ -48,6 +48,9 @@ public:
                                    const QString &password) = 0;
     // Oracle names of the session-private objects ("norda.clausula_in").
     virtual QStringList sessionObjects() const { return {}; }
+    // The host's Oracle schemas ("norda_fin"): schema.object and
+    // schema.package.member in statements name objects of these.
+    virtual QStringList schemas() const { return {}; }
     // Text bound where the server expects a number or a date (Oracle converts
     // it with the session's NLS settings): the value to bind instead, or a
     // db::Error (ORA-01722, ORA-01861). By default the text goes as it is.

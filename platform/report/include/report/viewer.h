@@ -12,6 +12,8 @@ class Engine;
 // The screen device: shows a report's pages one at a time, with zoom and
 // navigation. Page 1 shows as soon as it is generated; the rest are generated
 // from the event loop, and the page count is known when they are all done.
+// Generated pages are kept compressed in a temporary file and read back when
+// shown, so the viewer's memory does not grow with the report's length.
 // Scroll bars are the area's own (verticalScrollBar(), viewport()).
 class Viewer : public QAbstractScrollArea {
     Q_OBJECT
@@ -34,7 +36,9 @@ public:
     int pageCount() const;                 // pages generated so far
     bool complete() const;                 // every page generated
     int absolutePageNo() const;            // page shown, 1-based; 0 when none
-    const Page *page(int pageNo) const;    // nullptr when not (yet) generated
+    // nullptr when not (yet) generated; throws report::Error when the stored
+    // page cannot be read back.
+    std::shared_ptr<const Page> page(int pageNo) const;
 
     void gotoPage(int pageNo);             // clamped to the pages there are
     void firstPage();
@@ -53,7 +57,8 @@ public:
     // with page range, and a file where the report allows it).
     bool print();
 
-    // The page shown, drawn as on screen at the current zoom (tests, thumbnails).
+    // A page drawn as on screen at a scale (tests, thumbnails); a null image
+    // for a page not generated. Throws report::Error as page() does.
     QImage renderPage(int pageNo, double dotsPerMm) const;
 
 Q_SIGNALS:
@@ -68,7 +73,6 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
-    void appendPage(Page page);
     void updateGeometry_();
     void setStatus(const QString &status);
     double dotsPerMm() const;
