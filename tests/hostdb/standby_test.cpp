@@ -65,7 +65,8 @@ protected:
         // LEITOR sees what DEMO sees, on a login whose every transaction is
         // read-only and which holds no right beyond NORDA_USER's.
         hostdb::ServerConnection db(owner);
-        db.exec(u"CREATE ROLE demo LOGIN IN ROLE norda_user;"
+        db.exec(u"DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'demo')"
+                " THEN CREATE ROLE demo LOGIN IN ROLE norda_user; END IF; END $$;"
                 " CREATE ROLE leitor LOGIN IN ROLE norda_user;"
                 " ALTER ROLE leitor SET default_transaction_read_only = on;"
                 " INSERT INTO norda.usuario (username, nome, todas_empresas)"
