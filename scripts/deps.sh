@@ -11,6 +11,7 @@ packages=(
   xvfb xauth libxml2-utils libxml2-dev zlib1g-dev python3
   python3-openpyxl python3-reportlab python3-xlsxwriter python3-zeep
   clang libclang-rt-14-dev
+  dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -18,7 +18,15 @@ std::string defaultPlugin()
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec)
         return "libven111.so";
-    return (self.parent_path().parent_path() / "lib" / "libven111.so").string();
+    // In the build tree bin/ and lib/ are siblings; installed, the plug-in has
+    // a folder of its own under the library directory.
+    const auto prefix = self.parent_path().parent_path();
+    const auto built = prefix / "lib" / "libven111.so";
+#ifdef NORDA_INSTALLED_PLUGIN_DIR
+    if (!std::filesystem::exists(built, ec))
+        return (self.parent_path() / NORDA_INSTALLED_PLUGIN_DIR / "libven111.so").lexically_normal().string();
+#endif
+    return built.string();
 }
 
 } // namespace

@@ -7,7 +7,7 @@ struct DemoOptions {
     int language = 1;
     bool modal = true;
     int company = 1;
-    std::string plugin;   // default: ../lib/libven111.so next to the executable
+    std::string plugin;   // default: ../lib/libven111.so next to the executable, else the installed one
 };
 
 // --db FILE --user NAME [--language N] [--modal 0|1] [--company N] [--plugin PATH]

@@ -35,7 +35,8 @@ TEST(Translator, RewritesStatements)
         {"select x from t where norda.permissao_empresa(t.c) = 1", "select x from t where norda__permissao_empresa(t.c) = 1",
          "select x from t where norda.permissao_empresa(t.c) = 1"},
         {"DELETE NORDA.CLAUSULA_IN WHERE CHAVE = :Chave", "DELETE FROM norda__clausula_in WHERE CHAVE = :Chave",
-         "DELETE FROM pg_temp.norda__clausula_in WHERE CHAVE = $1"},
+         "SELECT * FROM ora.session_list_keep('norda.clausula_in', (SELECT coalesce(jsonb_agg(to_jsonb(clausula_in)), '[]')"
+         " FROM NORDA.CLAUSULA_IN WHERE (CHAVE = $1) IS NOT TRUE))"},
         {"delete from t where a = 1", "delete from t where a = 1", nullptr},
         {"select a from t where eu.username = user", "select a from t where eu.username = ora_user()",
          "select a from t where eu.username = upper(session_user::text)"},
@@ -119,8 +120,45 @@ TEST(Translator, SplitsPlSqlBlocksIntoCallsAndStatements)
     EXPECT_EQ(pg.statements,
               (QStringList{u"SELECT norda_fis.pkg_inconsistencia_contabil__zera_inconsistencia()"_s,
                            u"SELECT norda.pkg_norda__set_empresa($1)"_s,
-                           u"DELETE FROM pg_temp.norda_fis__inconsistencia_contabilizacao"_s}));
+                           u"SELECT * FROM ora.session_list_keep('norda_fis.inconsistencia_contabilizacao', "
+                           u"(SELECT coalesce(jsonb_agg(to_jsonb(inconsistencia_contabilizacao)), '[]')"
+                           u" FROM NORDA_FIS.INCONSISTENCIA_CONTABILIZACAO WHERE false))"_s}));
     EXPECT_EQ(pg.parameters, (std::vector<QStringList>{{}, {u"empresa"_s}, {}}));
+}
+
+// Session lists on PostgreSQL change through calls that a read-only session
+// may make; their reads and every other table stay as written.
+TEST(Translator, ChangesSessionListsThroughCalls)
+{
+    const Case cases[] = {
+        {"INSERT INTO NORDA.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )", nullptr,
+         "SELECT norda.clausula_in__insert( CHAVE => $1 , NUMERO => $2 )"},
+        {"insert into norda.clausula_in (chave, \"CARACTER\") values (10, 'a' || :x), (11, decode(:x, 1, 'b', 'c'))",
+         nullptr,
+         "SELECT norda.clausula_in__insert(chave => 10, \"caracter\" => nullif(concat('a' , ora.cat($1)), ''))"
+         "  UNION ALL SELECT norda.clausula_in__insert(chave => 11, \"caracter\" => "
+         "CASE WHEN ($1) IS NOT DISTINCT FROM (1) THEN 'b' ELSE 'c' END)"},
+        {"delete from norda.clausula_in c where c.chave in (select 1 from dual) or c.caracter is null", nullptr,
+         "SELECT * FROM ora.session_list_keep('norda.clausula_in', (SELECT coalesce(jsonb_agg(to_jsonb(c)), '[]')"
+         " from norda.clausula_in c where (c.chave in (select 1 from " DUAL_PG ") or c.caracter is null) IS NOT TRUE))"},
+        {"select c.caracter from norda.clausula_in c where c.chave = 10", nullptr, nullptr},
+        {"insert into norda.outra (chave) values (1)", nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        const auto pg = translate(QString::fromUtf8(c.oracle), kPostgres);
+        EXPECT_EQ(pg.statements.join(u"\n--\n"_s), QString::fromUtf8(c.postgres ? c.postgres : c.oracle));
+    }
+    for (const char *refused : {"update norda.clausula_in set chave = 1", "insert into norda.clausula_in values (1, 2, 3, 4)",
+                                "insert into norda.clausula_in (chave) select 1 from dual",
+                                "insert into norda.clausula_in (chave, numero) values (1)",
+                                "delete norda.clausula_in c, d"}) {
+        try {
+            translate(QString::fromUtf8(refused), kPostgres);
+            ADD_FAILURE() << "accepted: " << refused;
+        } catch (const db::Error &e) {
+            EXPECT_TRUE(e.message().contains(u"session list norda.clausula_in"_s)) << e.message().toStdString();
+        }
+    }
 }
 
 TEST(Translator, RefusesWhatItCannotRunNamingTheConstruct)

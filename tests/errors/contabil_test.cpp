@@ -160,12 +160,14 @@ TEST_P(ContabilTest, FailuresOfTheAccountingPathAreShownAndTheWorkTableIsEmptied
          {u"CREATE TEMP TRIGGER bloqueia BEFORE INSERT ON norda_fis__inconsistencia_contabilizacao"
           " BEGIN SELECT RAISE(ABORT, 'ORA-20901: gravacao bloqueada'); END"_s,
           {}, u"DROP TRIGGER temp.bloqueia"_s, {}, u"ORA-20901: gravacao bloqueada"_s},
-         {u"CREATE FUNCTION pg_temp.bloqueia() RETURNS trigger LANGUAGE plpgsql AS"
-          " $$BEGIN RAISE EXCEPTION 'ORA-20901: gravacao bloqueada'; END$$;"
-          " CREATE TRIGGER bloqueia BEFORE INSERT ON pg_temp.norda_fis__inconsistencia_contabilizacao"
-          " FOR EACH ROW EXECUTE FUNCTION pg_temp.bloqueia()"_s,
-          {}, u"DROP TRIGGER bloqueia ON pg_temp.norda_fis__inconsistencia_contabilizacao"_s, {},
-          u"ORA-20901: gravacao bloqueada"_s},
+         // the work table is a session setting: the pending rows' texts cannot be read
+         {{}, u"REVOKE SELECT ON norda_fis.inconsistencia_pendente FROM norda_user;"
+              " GRANT SELECT (id, codigo_empresa, data, chave, especie, documento)"
+              " ON norda_fis.inconsistencia_pendente TO norda_user"_s,
+          {}, u"GRANT SELECT ON norda_fis.inconsistencia_pendente TO norda_user;"
+              " REVOKE SELECT (id, codigo_empresa, data, chave, especie, documento)"
+              " ON norda_fis.inconsistencia_pendente FROM norda_user"_s,
+          u"ORA-01031"_s},
          1, {u"TF_Erro"_s}},
         {"listing cannot be created",
          {u"DROP TABLE temp.dual"_s, {},
@@ -297,9 +299,10 @@ TEST_P(ContabilTest, FooterCountsTheRows)
     for (const int linhas : {0, 1, 1234}) {
         SCOPED_TRACE(linhas);
         executaOracle(u"delete from norda_fis.inconsistencia_contabilizacao"_s);
-        exec(postgres() ? u"INSERT INTO pg_temp.norda_fis__inconsistencia_contabilizacao"
-                          " SELECT 1, '2026-12-01 00:00:00', i, 'NF-e', 'D' || i, 'erro ' || i"
-                          " FROM generate_series(1, %1) i"_s.arg(linhas)
+        exec(postgres() ? u"SELECT set_config('norda_fis.inconsistencia_contabilizacao', coalesce(jsonb_agg("
+                          "jsonb_build_object('codigo_empresa', 1, 'data', '2026-12-01 00:00:00', 'chave', i,"
+                          " 'especie', 'NF-e', 'documento', 'D' || i, 'descricao_erro', 'erro ' || i)), '[]')::text,"
+                          " false) FROM generate_series(1, %1) i"_s.arg(linhas)
                         : u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
                           " INSERT INTO temp.norda_fis__inconsistencia_contabilizacao"
                           " SELECT 1, '2026-12-01 00:00:00', i, 'NF-e', 'D' || i, 'erro ' || i FROM n WHERE %1 > 0"_s

@@ -1,8 +1,17 @@
 -- The host's routines on PostgreSQL 15 (see server/host_routines.h for the
 -- embedded backend's). Oracle packages become functions named
 -- package__member in the package's schema. Session state lives in the
--- session: the current company in the setting norda.empresa, the copied
--- inconsistencies in temporary tables made per connection.
+-- session's settings, which a hot standby and a read-only login keep as well:
+-- the current company in norda.empresa, the session-private tables as session
+-- lists (ora.create_session_list: a view over the setting of the same name).
+
+-- The key lists, the host's session parameters and the accounting work table.
+SELECT ora.create_session_list('norda.clausula_in',
+    '{chave integer, numero numeric, data timestamp(0), caracter varchar(4000)}', '{chave}');
+SELECT ora.create_session_list('norda.norda_session',
+    '{name varchar(100), c_value varchar(4000), n_value numeric, d_value timestamp(0)}', '{name}');
+SELECT ora.create_session_list('norda_fis.inconsistencia_contabilizacao',
+    '{codigo_empresa integer, data timestamp(0), chave integer, especie varchar(40), documento varchar(40), descricao_erro text}');
 
 -- NORDA.PKG_NORDA: the current company of the session.
 CREATE FUNCTION norda.pkg_norda__set_empresa(codigo numeric) RETURNS void
@@ -64,7 +73,9 @@ $$;
 
 -- NORDA_FIS.PKG_INCONSISTENCIA_CONTABIL: copies the pending inconsistencies of
 -- the current company (of all when none) into the session's work table, and
--- later removes the copied ones from the pending list.
+-- later removes the copied ones (their ids kept in the setting
+-- norda_fis.inconsistencia_gravada) from the pending list. Only that removal
+-- writes, and only when something was copied.
 CREATE FUNCTION norda_fis.pkg_inconsistencia_contabil__grava_inconsistencia() RETURNS void
 LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
@@ -73,26 +84,29 @@ BEGIN
     IF empresa <= 0 THEN
         empresa := NULL;
     END IF;
-    DELETE FROM pg_temp.norda_fis__inconsistencia_contabilizacao;
-    DELETE FROM pg_temp.norda_fis__inconsistencia_gravada;
-    INSERT INTO pg_temp.norda_fis__inconsistencia_contabilizacao
-           (codigo_empresa, data, chave, especie, documento, descricao_erro)
-    SELECT codigo_empresa, data, chave, especie, documento, descricao_erro
-      FROM norda_fis.inconsistencia_pendente
-     WHERE empresa IS NULL OR codigo_empresa = empresa
-     ORDER BY id;
-    INSERT INTO pg_temp.norda_fis__inconsistencia_gravada (id)
-    SELECT id FROM norda_fis.inconsistencia_pendente WHERE empresa IS NULL OR codigo_empresa = empresa;
+    PERFORM set_config('norda_fis.inconsistencia_contabilizacao',
+                       coalesce(jsonb_agg(jsonb_build_object('codigo_empresa', p.codigo_empresa, 'data', p.data,
+                                                             'chave', p.chave, 'especie', p.especie,
+                                                             'documento', p.documento,
+                                                             'descricao_erro', p.descricao_erro) ORDER BY p.id),
+                                '[]')::text, false),
+            set_config('norda_fis.inconsistencia_gravada', coalesce(jsonb_agg(p.id), '[]')::text, false)
+       FROM norda_fis.inconsistencia_pendente p
+      WHERE empresa IS NULL OR p.codigo_empresa = empresa;
 END
 $$;
 
 CREATE FUNCTION norda_fis.pkg_inconsistencia_contabil__zera_inconsistencia() RETURNS void
 LANGUAGE plpgsql VOLATILE AS $$
+DECLARE
+    gravadas jsonb := ora.session_list('norda_fis.inconsistencia_gravada');
 BEGIN
-    DELETE FROM norda_fis.inconsistencia_pendente p
-     WHERE p.id IN (SELECT g.id FROM pg_temp.norda_fis__inconsistencia_gravada g);
-    DELETE FROM pg_temp.norda_fis__inconsistencia_gravada;
-    DELETE FROM pg_temp.norda_fis__inconsistencia_contabilizacao;
+    IF jsonb_array_length(gravadas) > 0 THEN
+        DELETE FROM norda_fis.inconsistencia_pendente p
+         WHERE p.id IN (SELECT g::bigint FROM jsonb_array_elements_text(gravadas) g);
+    END IF;
+    PERFORM set_config('norda_fis.inconsistencia_gravada', '[]', false),
+            set_config('norda_fis.inconsistencia_contabilizacao', '[]', false);
 END
 $$;
 

@@ -3,8 +3,8 @@
 -- fields, numeric -> float fields (NUMBER), timestamp(0) -> date-time fields
 -- (DATE), bytea -> binary fields, varchar/char/text -> text fields.
 -- Session-private objects (norda.clausula_in, norda.norda_session and the
--- accounting work table) are temporary tables made per connection by the
--- server extension (pg_temp.norda__clausula_in ...), not here.
+-- accounting work table) are session lists over session settings, made by
+-- routines.sql, not here.
 --
 -- Two parts: the tables, then (after the line "-- @after-load") keys,
 -- indexes, triggers, views and grants, so a bulk load runs between them.

@@ -29,10 +29,8 @@ constexpr const char *kConnectionTuning = "PRAGMA cache_size = -65536;";
 
 void HostServerExtension::onConnect(db::Connection &connection)
 {
-    if (PGconn *server = connection.postgresHandle()) {
-        createSessionObjects(server);
-        return;
-    }
+    if (connection.postgresHandle())
+        return;   // the server keeps the routines, and the session lists in the session's settings
     sqlite3 *db = connection.sqliteHandle();
     sqlite3_exec(db, kConnectionTuning, nullptr, nullptr, nullptr);   // tuning only; failure is harmless
     auto state = std::make_shared<SessionState>();

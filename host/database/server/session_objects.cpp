@@ -3,7 +3,6 @@
 #include "db/error.h"
 
 #include <QString>
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace hostdb {
@@ -45,50 +44,12 @@ CREATE TEMP TABLE norda_fis__inconsistencia_contabilizacao (
 );
 )sql";
 
-// PostgreSQL converts bound text with the session formats in the database
-// layer, so the key list needs no trigger. The recorded inconsistencies are
-// the package state of NORDA_FIS.PKG_INCONSISTENCIA_CONTABIL.
-constexpr const char *kPostgresSessionObjectsSql = R"sql(
-CREATE TEMP TABLE norda__clausula_in (
-    chave     integer NOT NULL,
-    numero    numeric,
-    data      timestamp(0),
-    caracter  varchar(4000)
-);
-CREATE INDEX ON pg_temp.norda__clausula_in (chave, caracter);
-CREATE TEMP TABLE norda__norda_session (
-    name     varchar(100) NOT NULL,
-    c_value  varchar(4000),
-    n_value  numeric,
-    d_value  timestamp(0)
-);
-CREATE TEMP TABLE norda_fis__inconsistencia_contabilizacao (
-    codigo_empresa  integer,
-    data            timestamp(0),
-    chave           integer,
-    especie         varchar(40),
-    documento       varchar(40),
-    descricao_erro  text
-);
-CREATE TEMP TABLE norda_fis__inconsistencia_gravada (id integer);
-)sql";
-
 } // namespace
 
 QStringList sessionObjectNames()
 {
     return {QStringLiteral("norda.clausula_in"), QStringLiteral("norda.norda_session"),
             QStringLiteral("norda_fis.inconsistencia_contabilizacao")};
-}
-
-void createSessionObjects(pg_conn *server)
-{
-    PGresult *r = PQexec(server, kPostgresSessionObjectsSql);
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    const QString text = QString::fromUtf8(PQresultErrorMessage(r));
-    PQclear(r);
-    if (!ok)
-        throw db::Error(text);
 }
 
 void createSessionObjects(sqlite3 *db)

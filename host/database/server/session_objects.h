@@ -3,7 +3,6 @@
 #include <QStringList>
 
 struct sqlite3;
-struct pg_conn;
 
 namespace hostdb {
 
@@ -14,10 +13,10 @@ namespace hostdb {
 // to one file never see each other's rows. Needs the session formats
 // registered first (the key list converts value texts with them).
 void createSessionObjects(sqlite3 *db);
-// The same as temporary tables of a PostgreSQL session (pg_temp.norda__clausula_in ...).
-void createSessionObjects(pg_conn *server);
 
-// Their Oracle names.
+// Their Oracle names. On PostgreSQL they are session lists that the host
+// scripts define (postgres/routines.sql): views over session settings, which
+// a hot standby and a read-only login keep too; nothing to make per connection.
 QStringList sessionObjectNames();
 
 } // namespace hostdb

@@ -249,3 +249,67 @@ BEGIN
     END IF;
 END
 $$;
+
+-- Session lists: tables private to one session that a read-only session (a
+-- hot standby, a login without write rights) may keep as well. Their rows
+-- are a JSON array in the session setting named after the table
+-- ('norda.clausula_in'): the table is a view over that setting, and the
+-- layer's translation turns INSERT into a call of LIST__insert (made by
+-- ora.create_session_list) and DELETE into ora.session_list_keep. Settings
+-- are transactional: a failed block leaves the list as it was.
+CREATE OR REPLACE FUNCTION ora.session_list(list text) RETURNS jsonb
+LANGUAGE sql STABLE PARALLEL RESTRICTED AS $$ SELECT coalesce(nullif(current_setting(list, true), ''), '[]')::jsonb $$;
+
+CREATE OR REPLACE FUNCTION ora.session_list_add(list text, item jsonb) RETURNS integer
+LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+    PERFORM set_config(list, (ora.session_list(list) || jsonb_build_array(item))::text, false);
+    RETURN 1;
+END
+$$;
+
+-- A DELETE: keeps the rows given (those the condition did not match) and
+-- returns one row per row removed, so the statement counts them.
+CREATE OR REPLACE FUNCTION ora.session_list_keep(list text, kept jsonb) RETURNS SETOF integer
+LANGUAGE plpgsql VOLATILE AS $$
+DECLARE
+    removed integer := jsonb_array_length(ora.session_list(list)) - jsonb_array_length(coalesce(kept, '[]'));
+BEGIN
+    PERFORM set_config(list, coalesce(kept, '[]')::text, false);
+    RETURN QUERY SELECT generate_series(1, removed);
+END
+$$;
+
+-- Makes the view LIST over its setting and the function LIST__insert with one
+-- argument per column (named, defaults NULL): a bound value takes its
+-- column's kind (number, date or text) as in an INSERT, and is converted to
+-- the column's exact type as an INSERT converts it (a number rounded to an
+-- integer column, a text too long refused); the columns named in REQUIRED
+-- refuse NULL.
+CREATE OR REPLACE FUNCTION ora.create_session_list(list text, columns text[], required text[] DEFAULT '{}')
+RETURNS void LANGUAGE plpgsql VOLATILE AS $$
+DECLARE
+    names text[] := ARRAY(SELECT split_part(c, ' ', 1) FROM unnest(columns) WITH ORDINALITY AS x(c, n) ORDER BY n);
+    checks text := '';
+    required_name text;
+BEGIN
+    EXECUTE format('CREATE VIEW %s AS SELECT * FROM jsonb_to_recordset(ora.session_list(%L)) AS r(%s)',
+                   list, list, array_to_string(columns, ', '));
+    FOREACH required_name IN ARRAY required LOOP
+        checks := checks || format(
+            'IF %1$I IS NULL THEN RAISE not_null_violation USING MESSAGE = %2$L, SCHEMA = %3$L, TABLE = %4$L, COLUMN = %1$L; END IF; ',
+            required_name, format('null value in column "%s" of relation "%s"', required_name, list),
+            split_part(list, '.', 1), split_part(list, '.', 2));
+    END LOOP;
+    EXECUTE format('CREATE FUNCTION %s__insert(%s) RETURNS integer LANGUAGE plpgsql VOLATILE AS %L',
+                   list,
+                   (SELECT string_agg(format('%I %s DEFAULT NULL', split_part(c, ' ', 1),
+                                             CASE WHEN c ~* ' (integer|int|smallint|bigint|numeric)' THEN 'numeric'
+                                                  WHEN c ~* ' (timestamp|date)' THEN 'timestamp'
+                                                  ELSE 'text' END), ', ')
+                      FROM unnest(columns) c),
+                   format('DECLARE item %s; BEGIN %s item := ROW(%s); RETURN ora.session_list_add(%L, to_jsonb(item)); END',
+                          list, checks,
+                          (SELECT string_agg(format('%I', n), ', ') FROM unnest(names) n), list));
+END
+$$;

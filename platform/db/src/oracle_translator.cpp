@@ -101,6 +101,8 @@ public:
         }
         if (m_headings)   // last: the alias goes outside every wrapper
             addHeadings();
+        if (postgres())   // last: it moves whole expressions into calls
+            rewriteSessionListChange();
         QString out;
         for (const Tok &t : m_toks)
             out += t.before + t.text + t.after;
@@ -355,12 +357,8 @@ private:
                         at(p + 4).after += u"()"_s;
                     p += 4;
                 } else {
-                    const QString object = (t.original + u'.' + at(p + 2).original).toLower();
                     if (!postgres()) {
                         t.text = (t.original + u"__"_s + at(p + 2).original).toLower();
-                        blank(p, p + 2);
-                    } else if (m_target.sessionObjects.contains(object, Qt::CaseInsensitive)) {
-                        t.text = u"pg_temp."_s + (t.original + u"__"_s + at(p + 2).original).toLower();
                         blank(p, p + 2);
                     }
                     p += 2;
@@ -549,6 +547,92 @@ private:
     {
         for (int i = m_sig[p] - 1; i >= 0 && m_toks[i].kind == TokenKind::Space; --i)
             m_toks[i].text.clear();
+    }
+
+    // Session lists are views over a session setting on PostgreSQL (see
+    // db/server.h), which a read-only session can change: an INSERT becomes a
+    // call of LIST__insert per row, with the values as named arguments (so a
+    // bound value takes its column's type); a DELETE hands the rows its
+    // condition leaves to ora.session_list_keep. Both return one row per row
+    // changed, so the statement's count is the INSERT's or the DELETE's.
+    void rewriteSessionListChange()
+    {
+        const bool insert = isWord(0, u"insert") && isWord(1, u"into");
+        const bool remove = isWord(0, u"delete");
+        if (!insert && !remove && !isWord(0, u"update"))
+            return;
+        const int name = insert || isWord(1, u"from") ? 2 : 1;
+        if (!(isNameLike(name) && isOp(name + 1, u".") && isNameLike(name + 2)))
+            return;
+        const QString list = (at(name).original + u'.' + at(name + 2).original).toLower();
+        if (!m_target.sessionObjects.contains(list, Qt::CaseInsensitive))
+            return;
+        if (insert)
+            rewriteListInsert(list, name + 3);
+        else if (remove)
+            rewriteListDelete(list, name + 3);
+        else
+            unsupported(u"UPDATE of the session list %1"_s.arg(list), m_sql);
+    }
+
+    void rewriteListInsert(const QString &list, int p)
+    {
+        if (!isOp(p, u"("))
+            unsupported(u"INSERT into the session list %1 without its column names"_s.arg(list), m_sql);
+        QStringList columns;
+        for (int c = p + 1; c < m_match[p]; c += 2) {
+            if (!isNameLike(c) || !(isOp(c + 1, u",") || c + 1 == m_match[p]))
+                unsupported(u"column list of the session list %1"_s.arg(list), m_sql);
+            columns << at(c).text;
+        }
+        const int values = m_match[p] + 1;
+        if (!isWord(values, u"values"))
+            unsupported(u"INSERT into the session list %1 without VALUES"_s.arg(list), m_sql);
+        at(0).text.clear();
+        blank(0, values);
+        for (int row = values + 1;;) {
+            if (!isOp(row, u"("))
+                unsupported(u"VALUES of the session list %1"_s.arg(list), m_sql);
+            const int close = m_match[row];
+            at(row).before.prepend((row == values + 1 ? u"SELECT "_s : u" UNION ALL SELECT "_s) + list + u"__insert"_s);
+            qsizetype column = 0;
+            for (int q = row + 1, start = row + 1; q <= close; ++q) {
+                if (q < close && !isOp(q, u",")) {
+                    if ((isOp(q, u"(") || isWord(q, u"case")) && m_match[q] >= 0)
+                        q = m_match[q];
+                    continue;
+                }
+                if (column == columns.size() || q == start)
+                    unsupported(u"VALUES of the session list %1"_s.arg(list), m_sql);
+                at(start).before.prepend(columns[column++] + u" => "_s);
+                start = q + 1;
+            }
+            if (column != columns.size())
+                unsupported(u"VALUES of the session list %1"_s.arg(list), m_sql);
+            if (!has(close + 1))
+                return;
+            if (!isOp(close + 1, u","))
+                unsupported(u"VALUES of the session list %1"_s.arg(list), m_sql);
+            at(close + 1).text.clear();
+            row = close + 2;
+        }
+    }
+
+    void rewriteListDelete(const QString &list, int p)
+    {
+        QString row = list.section(u'.', 1);   // the view's own name stands for its row
+        if (isNameLike(p))
+            row = at(p++).text;   // an alias
+        if (has(p) && (!isWord(p, u"where") || !has(p + 1)))
+            unsupported(u"DELETE from the session list %1"_s.arg(list), m_sql);
+        at(0).text = u"SELECT * FROM ora.session_list_keep('%1', (SELECT coalesce(jsonb_agg(to_jsonb(%2)), '[]')"_s
+                         .arg(list, row);
+        if (has(p + 1)) {
+            at(p + 1).before.prepend(u'(');
+            at(count() - 1).after += u") IS NOT TRUE))"_s;
+        } else {
+            at(count() - 1).after += u" WHERE false))"_s;
+        }
     }
 
     // ":name" becomes "$n", one number per name (compared without regard to case).

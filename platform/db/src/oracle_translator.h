@@ -16,8 +16,8 @@ NORDADB_API QStringList serverSchemas();
 // How the target names things the statements name.
 struct Target {
     Dialect dialect = Dialect::Sqlite;
-    // Session-private objects ("norda.clausula_in"): temporary tables on
-    // PostgreSQL, reached as pg_temp.schema__object.
+    // Session-private objects ("norda.clausula_in"): session lists on
+    // PostgreSQL, whose INSERT and DELETE become calls (see db/server.h).
     QStringList sessionObjects;
     // The schemas whose objects statements name ("norda_fin" in
     // norda_fin.titulo): by default those of the installed server extension.

@@ -35,7 +35,7 @@ constexpr Mapping kMappings[] = {
     {"55P03", 54, u"ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"},
     {"40P01", 60, u"ORA-00060: deadlock detected while waiting for resource"},
     {"57014", 1013, u"ORA-01013: user requested cancel of current operation"},
-    {"25006", 16000, u"ORA-16000: database open for read-only access"},
+    {"25006", 16000, u"ORA-16000: database or pluggable database open for read-only access"},
     {"28P01", 1017, u"ORA-01017: invalid username/password; logon denied"},
     {"28000", 1017, u"ORA-01017: invalid username/password; logon denied"},
     {"08", 3113, u"ORA-03113: end-of-file on communication channel"},

@@ -79,7 +79,7 @@ Error sqliteError(sqlite3 *db, int rc, const QString &statementKind)
     if (primary == SQLITE_AUTH || message.startsWith(u"not authorized"_s))
         return Error(u"ORA-01031: insufficient privileges (%1)"_s.arg(message), 1031);
     if (primary == SQLITE_READONLY)
-        return Error(u"ORA-16000: database open for read-only access"_s, 16000);
+        return Error(u"ORA-16000: database or pluggable database open for read-only access"_s, 16000);
     if (message.contains(u"syntax error"_s) || message.startsWith(u"incomplete input"_s)
         || message.startsWith(u"unrecognized token"_s))
         return Error(u"ORA-00900: invalid SQL statement (%1)"_s.arg(message), 900);

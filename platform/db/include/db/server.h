@@ -15,9 +15,15 @@ class Connection;
 //
 // On PostgreSQL the host's objects live in the server itself (real schemas,
 // PL/pgSQL routines, see host/database); the names translate as:
-//   schema.object             -> schema.object, or pg_temp.schema__object for
-//                                 the sessionObjects() (temporary tables)
+//   schema.object             -> schema.object
 //   schema.pkg.member[(args)] -> schema.pkg__member(args)
+// and the sessionObjects() are session lists, so that a hot standby and a
+// read-only login keep them too: views over the session setting of the same
+// name (made by ora.create_session_list, ora_dialect.sql), changed only as
+//   INSERT INTO l (c1, c2) VALUES (a, b), (x, y)
+//       -> SELECT l__insert(c1 => a, c2 => b) UNION ALL SELECT l__insert(c1 => x, c2 => y)
+//   DELETE [FROM] l [alias] [WHERE cond]
+//       -> SELECT * FROM ora.session_list_keep('l', <the rows cond leaves, as JSON>)
 //
 // Naming contract with the Oracle translation (identifiers compared without
 // regard to case, translated to lower case):
@@ -30,7 +36,8 @@ class Connection;
 //                                as itself, inside one savepoint
 //   SET ROLE r IDENTIFIED BY p -> checkRolePassword(r, p) (never logged)
 // Session-private objects (norda.clausula_in, norda.norda_session, the
-// per-connection package state) are TEMP objects created by onConnect().
+// per-connection package state) are TEMP objects created by onConnect() on
+// SQLite, and session settings on PostgreSQL.
 class NORDADB_API ServerExtension {
 public:
     virtual ~ServerExtension() = default;
