@@ -98,4 +98,35 @@ TEST_P(ServerSecurity, BackslashNeverEndsALiteral)
     db::Session::defaultSession().closeConnection(viaOptions);
 }
 
+// A setting the server refuses in the string's options= is said as such, not
+// as a missing listener; a server that is not there still is one.
+TEST_P(ServerSecurity, ConnectionFailuresSayWhatWasRefused)
+{
+    const struct {
+        const char16_t *options;
+        const char16_t *expected;
+    } cases[] = {
+        {u" options='-c work_mem=abc'", u"ORA-02097"},
+        {u" options='-c no_such_setting=1'", u"ORA-02097"},
+        {u" options='-c data_directory=/x'", u"ORA-02097"},
+    };
+    for (const auto &c : cases) {
+        try {
+            db::Connection *refused = db::Session::defaultSession().openConnection(
+                u"postgresql"_s, serverDatabase() + QString::fromUtf16(c.options), u"tester"_s);
+            db::Session::defaultSession().closeConnection(refused);
+            ADD_FAILURE() << "connected with" << QString::fromUtf16(c.options).toStdString();
+        } catch (const db::Error &error) {
+            EXPECT_TRUE(error.message().startsWith(QString::fromUtf16(c.expected))) << error.message().toStdString();
+        }
+    }
+    try {
+        db::Session::defaultSession().openConnection(u"postgresql"_s, u"host=/nonexistent dbname=norda"_s,
+                                                     u"tester"_s);
+        ADD_FAILURE() << "connected to no server";
+    } catch (const db::Error &error) {
+        EXPECT_TRUE(error.message().startsWith(u"ORA-12541"_s)) << error.message().toStdString();
+    }
+}
+
 } // namespace

@@ -128,6 +128,14 @@ Error postgresConnectError(const QString &serverMessage)
         return Error(u"ORA-01017: invalid username/password; logon denied"_s, 1017);
     if (message.contains(u"database \""_s) && message.contains(u"does not exist"_s))
         return Error(u"ORA-12154: TNS:could not resolve the connect identifier specified (%1)"_s.arg(message), 12154);
+    // The server answered but refused a setting of the string's options=:
+    // a listener was there, the value was wrong.
+    if (message.contains(u"invalid value for parameter"_s) || message.contains(u"unrecognized configuration parameter"_s)
+        || message.contains(u"invalid command-line argument"_s) || message.contains(u"cannot be changed"_s))
+        return Error(u"ORA-02097: parameter cannot be modified because specified value is invalid (%1)"_s.arg(message),
+                     2097);
+    if (message.contains(u"the database system is"_s))   // starting up, shutting down, in recovery
+        return Error(u"ORA-01033: ORACLE initialization or shutdown in progress (%1)"_s.arg(message), 1033);
     return Error(u"ORA-12541: TNS:no listener (%1)"_s.arg(message), 12541);
 }
 
