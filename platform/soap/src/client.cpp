@@ -45,6 +45,11 @@ Value Client::call(const QString &interfaceName, const QString &operation, const
 
 Value Client::call(const OperationBinding &operation, const Arguments &arguments)
 {
+    return std::move(invoke(operation, arguments).result);
+}
+
+Response Client::invoke(const OperationBinding &operation, const Arguments &arguments)
+{
     if (!QCoreApplication::instance())
         throw std::logic_error("soap::Client needs a QCoreApplication");
     const QByteArray body = writeRequest(operation, arguments);
@@ -99,7 +104,7 @@ Value Client::call(const OperationBinding &operation, const Arguments &arguments
         throw TransportError(QStringLiteral("%1: %2: %3").arg(operation.name, where, reply->errorString()));
     }
     try {
-        return readResponse(operation, answer);
+        return readResponseParts(operation, answer);
     } catch (const XmlError &e) {
         throw XmlError(QStringLiteral("%1: the answer of %2 is not a valid response: %3")
                            .arg(operation.name, where, e.message()));

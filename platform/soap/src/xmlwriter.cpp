@@ -180,6 +180,12 @@ void XmlWriter::writeValue(const Value &value, const TypeInfo &type, XmlOptions 
             writeNil(namespaceUri, name);
         return;
     }
+    if (const QString *kept = value.get<QString>(); kept && type.kind != Kind::String && type.kind != Kind::Variant
+        && type.kind != Kind::XmlFragment && type.kind != Kind::Record && type.kind != Kind::Array) {
+        // The text of a value that did not fit its guessed type, written back as it came.
+        m_out.writeTextElement(namespaceUri, name, *kept);
+        return;
+    }
     switch (type.kind) {
     case Kind::Record: {
         const Remotable &record = **value.get<RecordPtr>();

@@ -11,6 +11,8 @@
 
 #include "markupreader.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 
@@ -27,6 +29,15 @@ public:
     std::unique_ptr<Remotable> readRecord(const TypeInfo &type);
     // Reads the element as a value of the type.
     Value readValue(const TypeInfo &type, const QString &propertyItemName = {});
+    // Reads the element as a field or part with these options: a nil where
+    // none is allowed gives the type's default and a warning. With keepText
+    // (a field of an open record, whose type is a guess) a value that does
+    // not parse is kept as its text, with a warning, instead of failing.
+    Value readField(const TypeInfo &type, XmlOptions options, const QString &propertyItemName = {},
+                    bool keepText = false);
+
+    // What was read although it does not fit the contract, one line each.
+    const QStringList &warnings() const { return m_warnings; }
 
     // A whole document whose root element is a record of the type.
     static std::unique_ptr<Remotable> fromXml(const QByteArray &xml, const TypeInfo &type,
@@ -45,12 +56,14 @@ private:
     void checkToken(QXmlStreamReader::TokenType token) const;  // fails on errors, DTDs, entities
     [[noreturn]] void fail(const QString &what) const;
     bool nextChild();  // advances to the next child StartElement; false at the parent's EndElement
+    Value readScalar(const TypeInfo &type, bool keepText);
 
     MarkupReader &m_in;
     const RemotableTypeRegistry &m_types;
     int m_depth = 0;
     std::shared_ptr<Cache> m_cache;
     QString m_scratch;  // the text of a value that is not a text, reused
+    QStringList m_warnings;
 };
 
 // Parses a scalar or enumeration value from its lexical form; null on error.
