@@ -3,10 +3,10 @@
 // writes for ICargas and ICTe, in strict mode (a message that does not follow
 // the schema is refused).
 //
-//   soappeer serve DUMPFILE  serves on 127.0.0.1 and prints its port; every
+//   gsoap_peer serve DUMPFILE  serves on 127.0.0.1 and prints its port; every
 //                            load AdicionarCarga receives is written to
 //                            DUMPFILE as gSOAP serialises it
-//   soappeer fetch URL       calls BuscarCarga at URL and prints the first
+//   gsoap_peer fetch URL       calls BuscarCarga at URL and prints the first
 //                            load of the answer as gSOAP serialises it
 //
 // A few operations answer so that the caller can check what arrived:
@@ -170,7 +170,7 @@ int fetch(const char *url)
     }
     const auto *result = response.BuscarCargaResult;
     if (!result || !result->Objeto || result->Objeto->CargaIntegracao.empty() || !result->Objeto->CargaIntegracao[0]) {
-        std::cerr << "soappeer: the answer holds no load\n";
+        std::cerr << "gsoap_peer: the answer holds no load\n";
         return 1;
     }
     serialise(std::cout, [&](struct soap *context) {
@@ -188,6 +188,6 @@ int main(int argc, char *argv[])
         return serve(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "fetch") == 0)
         return fetch(argv[2]);
-    std::fprintf(stderr, "usage: soappeer serve DUMPFILE | soappeer fetch URL\n");
+    std::fprintf(stderr, "usage: gsoap_peer serve DUMPFILE | gsoap_peer fetch URL\n");
     return 2;
 }

@@ -1,6 +1,6 @@
 // soap::Client and our records against a SOAP peer nobody here wrote: the
 // gSOAP service and proxy generated from our own WSDL of ICargas and ICTe
-// (soappeer, built beside this test). Both sides run on 127.0.0.1.
+// (gsoap_peer, built beside this test). Both sides run on 127.0.0.1.
 
 #include "answering_server.h"
 #include "filled_record.h"
@@ -24,7 +24,7 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-QString peerProgram() { return QCoreApplication::applicationDirPath() + u"/soappeer"_s; }
+QString peerProgram() { return QCoreApplication::applicationDirPath() + u"/gsoap_peer"_s; }
 QString toolProgram() { return qEnvironmentVariable("NORDA_BUILD_DIR") + u"/bin/ven111-services"_s; }
 
 // A load with every field assigned, nested records included, and decimals at
@@ -78,7 +78,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         m_server = std::make_unique<PeerServer>(dumpPath());
-        ASSERT_TRUE(m_server->isRunning()) << "soappeer did not start";
+        ASSERT_TRUE(m_server->isRunning()) << "gsoap_peer did not start";
     }
 
     QString dumpPath() const { return m_dir.filePath(u"received.xml"_s); }
@@ -106,6 +106,8 @@ TEST_F(SoapPeerTest, AFullLoadReachesThePeerIntactAndItsAnswerIsRead)
     QFile dump(dumpPath());
     ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
     const QByteArray received = dump.readAll();
+    EXPECT_TRUE(received.contains(">79228162514264337593543950335<"));
+    EXPECT_TRUE(received.contains(">-0.0000000000000000000000000001<"));
     const auto readBack = soap::XmlReader::fromXml(received, WSCargas::types::CargaIntegracao2);
     EXPECT_TRUE(readBack->equals(*carga)) << received.left(4000).toStdString();
 }
@@ -168,6 +170,7 @@ TEST_F(SoapPeerTest, ThePeersClientReadsOurRecords)
     const testing_soap::ProgramRun fetched = testing_soap::runWhileServing(peerProgram(), {u"fetch"_s, ours.url().toString()});
     ASSERT_EQ(fetched.exitCode, 0) << fetched.errors.toStdString();
     EXPECT_TRUE(ours.requests().contains("BuscarCarga")) << ours.requests().toStdString();
+    EXPECT_TRUE(fetched.output.contains(">79228162514264337593543950335<"));
     const auto readBack = soap::XmlReader::fromXml(fetched.output, WSCargas::types::CargaIntegracao2);
     EXPECT_TRUE(readBack->equals(*fullLoad())) << fetched.output.left(4000).toStdString();
 }
