@@ -165,6 +165,16 @@ TEST_F(EnvelopeTest, NilStaysApartFromEmptyAndANilNumberIsReported)
         << shown.toStdString();
     ASSERT_EQ(response.warnings.size(), 1) << response.warnings.join(u'\n').toStdString();
     EXPECT_TRUE(response.warnings[0].contains(u"CodigoMensagem"_s)) << response.warnings[0].toStdString();
+    // A nil text shows as nil where the contract has no nil for it too.
+    const auto authenticate = op(u"SiviraFullWebServiceSoap"_s, u"Autenticar"_s);
+    const soap::Response ravex = soap::readResponseParts(
+        authenticate,
+        envelope("<AutenticarResponse xmlns=\"http://ravex.invalid/sivirafull/Service.asmx\"><AutenticarResult>"
+                 "<Id>1</Id><Mensagem i:nil=\"true\"/><Identificador></Identificador></AutenticarResult>"
+                 "</AutenticarResponse>"));
+    const QString ravexShown = QString::fromUtf8(soap::responseXml(authenticate, ravex));
+    EXPECT_TRUE(ravexShown.contains(u"Mensagem i:nil=\"true\"/>"_s)) << ravexShown.toStdString();
+    EXPECT_FALSE(ravexShown.contains(u"Identificador i:nil"_s)) << ravexShown.toStdString();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <registration.h>
 #include <soap/envelope.h>
+#include <soap/namespaces.h>
 #include <soap/wsdlwriter.h>
 
 #include <QCoreApplication>
@@ -110,6 +111,34 @@ TEST_F(WsdlAgreementTest, ZeepSendsAndExpectsWhatTheRegistrySaysOnEveryInterface
     // The postal-code service's in-out and out parameters, spelt out.
     EXPECT_TRUE(seen.contains(u"ISDMCep AS_ApplyUpdates in=ProviderName,Delta,MaxErrors,OwnerData out=return,OwnerData,ErrorCount"_s));
     EXPECT_TRUE(seen.contains(u"ISDMCep AS_Execute in=ProviderName,CommandText,Params,OwnerData out=Params,OwnerData"_s));
+}
+
+TEST_F(WsdlAgreementTest, TheAddressIsTheGivenOneTheSettingOrAPlaceholder)
+{
+    EXPECT_TRUE(soap::writeWsdl(u"ISDMCep"_s, u"http://127.0.0.1:8080/cep"_s)
+                    .contains("<soap:address location=\"http://127.0.0.1:8080/cep\"/>"));
+    const QByteArray placeholder = soap::writeWsdl(u"ISDMCep"_s);
+    EXPECT_TRUE(placeholder.contains("<soap:address location=\"https://ws-cep.invalid/ISDMCep\"/>"));
+    EXPECT_TRUE(placeholder.contains("<!-- No address is configured for this service"));
+    soap::setSetting(u"WS_CEP/endpoint"_s, u"https://cep.example/soap"_s);
+    const QByteArray configured = soap::writeWsdl(u"ISDMCep"_s);
+    soap::setSetting(u"WS_CEP/endpoint"_s, QString());
+    EXPECT_TRUE(configured.contains("<soap:address location=\"https://cep.example/soap\"/>"));
+    EXPECT_FALSE(configured.contains("<!--"));
+}
+
+TEST_F(WsdlAgreementTest, DataSetResultsAreDeclaredAsTheServiceHasThem)
+{
+    // The data set's schema and rows travel without a wrapper, and both
+    // nested ReturnDataset types keep their one XML name.
+    const QString wsdl = QString::fromUtf8(soap::writeWsdl(u"SiviraFullWebServiceSoap"_s));
+    EXPECT_FALSE(wsdl.contains(u"\"ReturnDataset2\""_s));
+    EXPECT_FALSE(wsdl.contains(u"name=\"schema\""_s));
+    static const QRegularExpression named(uR"(<xs:complexType name="ReturnDataset">\s*<xs:sequence>\s*<xs:any )"_s);
+    static const QRegularExpression inline_(
+        uR"(<xs:element minOccurs="0" name="ReturnDataset">\s*<xs:complexType>\s*<xs:sequence>\s*<xs:any )"_s);
+    EXPECT_EQ(wsdl.count(named), 1) << wsdl.toStdString();
+    EXPECT_EQ(wsdl.count(inline_), 1);
 }
 
 // The parameters wsdl2h gives one operation in its header, by direction

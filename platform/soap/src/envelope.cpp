@@ -531,6 +531,7 @@ QByteArray resultXml(const OperationBinding &operation, const Value &result, con
     QByteArray xml;
     MarkupWriter out(&xml);
     XmlWriter writer(out, types);
+    writer.setShowingNil(true);
     out.writeStartDocument();
     out.writeNamespace(xsiNs, QStringLiteral("i"));
     const QString tns = partNamespace(operation);
@@ -553,6 +554,7 @@ QByteArray responseXml(const OperationBinding &operation, const Response &respon
     QByteArray xml;
     MarkupWriter out(&xml);
     XmlWriter writer(out, types);
+    writer.setShowingNil(true);
     out.writeStartDocument();
     out.writeNamespace(xsiNs, QStringLiteral("i"));
     const QString tns = partNamespace(operation);

@@ -176,7 +176,7 @@ void XmlWriter::writeValue(const Value &value, const TypeInfo &type, XmlOptions 
 {
     if (value.isNull()) {
         // Nothing to write for a missing object unless nil is allowed.
-        if (options & xoNillable)
+        if ((options & xoNillable) || (m_showingNil && !name.isEmpty()))
             writeNil(namespaceUri, name);
         return;
     }
