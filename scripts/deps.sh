@@ -10,6 +10,7 @@ packages=(
   fonts-liberation poppler-utils libpoppler-qt6-dev qpdf
   xvfb xauth libxml2-utils libxml2-dev zlib1g-dev python3
   python3-openpyxl python3-reportlab python3-xlsxwriter python3-zeep
+  gsoap libgsoap-dev
   clang libclang-rt-14-dev
   dpkg-dev
 )

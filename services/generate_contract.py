@@ -209,11 +209,12 @@ def parse_module(path, shared_enums):
         elif word == 'interface':
             module.interfaces.append(parse_interface(module, line, more, where))
         elif word == 'class':
-            m = re.fullmatch(r'class\s+(\w+)(?:\s*=\s*(\w+))?(?:\s*:\s*(\w+))?', line)
+            m = re.fullmatch(r'class\s+(\w+)(?:\s*=\s*(\w+))?(?:\s*:\s*(\w+))?(\s+open)?', line)
             if not m:
-                raise ContractError(f'{where}: expected "class NAME [= XMLNAME] [: BASE]"')
+                raise ContractError(f'{where}: expected "class NAME [= XMLNAME] [: BASE] [open]"')
             t = Record(m.group(1), m.group(2) or m.group(1), require_ns(current_ns, where), m.group(3), where)
             t.external = m.group(2) or ''
+            t.open = bool(m.group(4))
             for fnumber, text in more:
                 t.fields.append(parse_field(text, style, f'{path}:{fnumber}'))
             module.add_type(t)
@@ -269,6 +270,7 @@ class Record:
         self.name, self.xml, self.ns, self.base_name, self.where = name, xml, ns, base, where
         self.fields = []
         self.base = None
+        self.open = False
 
 
 class ArrayType:
@@ -618,7 +620,8 @@ def generate_module(module, out_dir, source):
             fields = f'fields_{t.name}' if n else 'nullptr'
             c.append(f'const soap::TypeInfo {t.name}{{.kind = Kind::Record, .name = {cstr(t.name)}, '
                      f'.module = {cstr(m)}, .base = {base}, .fields = {fields}, .fieldCount = {n}, '
-                     f'.create = &soap::createRecord<::{m}::{t.name}>}};')
+                     f'.create = &soap::createRecord<::{m}::{t.name}>'
+                     f'{", .open = true" if t.open else ""}}};')
         elif t.kind == 'array':
             c.append(f'const soap::TypeInfo {t.name}{{.kind = Kind::Array, .name = {cstr(t.name)}, '
                      f'.module = {cstr(m)}, .item = {type_ref(module, t.item_name)}}};')

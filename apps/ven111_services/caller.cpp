@@ -1,6 +1,7 @@
 #include "caller.h"
 
 #include "arguments.h"
+#include "terminaltext.h"
 
 #include <soap/client.h>
 #include <soap/wsdlwriter.h>
@@ -43,17 +44,25 @@ int call(const QStringList &args, QTextStream &out, QTextStream &err)
         const soap::Arguments arguments = parseArguments(operation, assignments, QDeadlineTimer(timeout));
         soap::Client client{QUrl(endpoint)};
         client.setTimeout(timeout);
-        const soap::Value result = client.call(operation, arguments);
-        out << QString::fromUtf8(soap::resultXml(operation, result));
+        const soap::Response response = client.invoke(operation, arguments);
+        for (const QString &warning : response.warnings)
+            err << "ven111-services: warning: " << printable(warning) << '\n';
+        out << QString::fromUtf8(soap::responseXml(operation, response));
         return 0;
     } catch (const soap::CallError &e) {
-        err << "ven111-services: " << e.what() << '\n';
+        err << "ven111-services: " << printable(QString::fromUtf8(e.what())) << '\n';
         return 2;
     } catch (const soap::XmlError &e) {
-        err << "ven111-services: " << e.message() << '\n';
+        err << "ven111-services: " << printable(e.message()) << '\n';
         return 1;
-    } catch (const std::exception &e) {  // SoapFault, TransportError
-        err << "ven111-services: " << QString::fromUtf8(e.what()) << '\n';
+    } catch (const soap::SoapFault &e) {
+        // The server's own words: escaped and cut, never taken for ours.
+        err << "ven111-services: SOAP fault " << printable(e.code(), 200) << ": " << printable(e.text()) << '\n';
+        if (!e.detail().isEmpty())
+            err << "ven111-services: fault detail: " << printable(e.detail()) << '\n';
+        return 1;
+    } catch (const std::exception &e) {  // TransportError (may quote the HTTP reason)
+        err << "ven111-services: " << printable(QString::fromUtf8(e.what())) << '\n';
         return 1;
     }
 }

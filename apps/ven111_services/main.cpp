@@ -23,9 +23,11 @@ const char usage[] =
     "  --enumerations                the shared enumerations with their members\n"
     "  --wsdl NAME [--endpoint URL]  the WSDL of an interface\n"
     "  --call NAME OPERATION --endpoint URL [--timeout MS] [--arg PARAM=VALUE ...]\n"
-    "                                calls an operation and prints its result as XML\n"
+    "                                calls an operation and prints its result (and its\n"
+    "                                returned in-out and out parameters) as XML\n"
     "                                (VALUE: text, or @FILE; records as XML; arrays by repeating)\n"
-    "Settings (before registration): ravex/namespace, safetrace/namespace, cargas/restClienteNamespace.\n";
+    "Settings (before registration): ravex/namespace, safetrace/namespace, cargas/restClienteNamespace;\n"
+    "  MODULE/endpoint (e.g. WS_CEP/endpoint): the address --wsdl writes without --endpoint.\n";
 
 int usageError(const QString &message)
 {

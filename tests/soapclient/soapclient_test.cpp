@@ -524,7 +524,7 @@ TEST_F(SoapClientTest, ReadingAnAnswerStopsAtTheDeadline)
 {
     const auto operation = soap::OperationBinding::resolve(QStringLiteral("ICargas"), QStringLiteral("FecharCarga"));
     const QByteArray answer = envelopeStart + "<FecharCargaResponse xmlns=\"http://tempuri.org/\">" +
-                              QByteArray(200 * 1024, ' ') + "</FecharCargaResponse>" + envelopeEnd;
+                              QByteArray(200 * 1024, ' ') + "<FecharCargaResult/></FecharCargaResponse>" + envelopeEnd;
     EXPECT_NO_THROW(soap::readResponse(operation, answer));
     try {
         soap::readResponse(operation, answer, soap::RemTypeRegistry(), QDeadlineTimer(0));

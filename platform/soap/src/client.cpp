@@ -42,6 +42,11 @@ Value Client::call(const QString &interfaceName, const QString &operation, const
 
 Value Client::call(const OperationBinding &operation, const Arguments &arguments)
 {
+    return std::move(invoke(operation, arguments).result);
+}
+
+Response Client::invoke(const OperationBinding &operation, const Arguments &arguments)
+{
     if (!QCoreApplication::instance())
         throw std::logic_error("soap::Client needs a QCoreApplication");
     const QDeadlineTimer deadline(m_timeout);
@@ -69,7 +74,7 @@ Value Client::call(const OperationBinding &operation, const Arguments &arguments
     if (!success && !(answer.status == 500 && isSoapFault(answer.body)))
         throw TransportError(QStringLiteral("%1: %2 answered HTTP %3 %4").arg(operation.name, where).arg(answer.status).arg(answer.reason));
     try {
-        return readResponse(operation, answer.body, RemTypeRegistry(), deadline);
+        return readResponseParts(operation, answer.body, RemTypeRegistry(), deadline);
     } catch (const XmlError &e) {
         if (deadline.hasExpired())
             throw TransportError(QStringLiteral("%1: the answer of %2 was not read within %3 ms")

@@ -5,6 +5,11 @@
 #include "soap/xmlreader.h"
 #include "soap/xmlwriter.h"
 
+#include "markupcopy.h"
+
+#include <algorithm>
+#include <optional>
+
 #include <QSet>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -17,6 +22,8 @@ namespace {
 
 const QString soapEnvelopeNs = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
 const QString xsiNs = QString::fromUtf16(ns::XmlSchemaInstance);
+const QString xsdNs = QString::fromUtf16(ns::XmlSchema);
+const QString soapEncodingNs = QStringLiteral("http://schemas.xmlsoap.org/soap/encoding/");
 
 QString typeName(const TypeInfo &type) { return QString::fromUtf8(type.name); }
 
@@ -81,7 +88,7 @@ void writePart(XmlWriter &writer, MarkupWriter &out, const OperationBinding::Par
     }
 }
 
-Value readPart(XmlReader &reader, MarkupReader &in, const OperationBinding::Part &part)
+Value readPart(XmlReader &reader, MarkupReader &in, const OperationBinding &operation, const OperationBinding::Part &part)
 {
     if (isByteStream(*part.type) && in.attribute(xsiNs, u"nil") != u"true") {
         const QString text = in.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
@@ -91,7 +98,24 @@ Value readPart(XmlReader &reader, MarkupReader &in, const OperationBinding::Part
             throw XmlError(QStringLiteral("element %1: not a base64 byte stream").arg(part.name));
         return byteStreamValue(*part.type, *decoded);
     }
-    return reader.readValue(*part.type, part.itemName);
+    // SOAP encoding gives array members no significant name ("item" is usual): take them all.
+    return reader.readField(*part.type, part.options, operation.isDocumentStyle() ? part.itemName : QString());
+}
+
+// A scalar part of an RPC request, SOAP-encoded: typed by xsi:type, as
+// rpc/encoded services expect (a variant travels as text).
+void writeEncodedScalar(MarkupWriter &out, const OperationBinding::Part &part, const Value &value)
+{
+    const TypeInfo &type = *part.type;
+    out.writeStartElement(QString(), part.name);
+    if (value.isNull()) {
+        out.writeAttribute(xsiNs, QStringLiteral("nil"), QStringLiteral("true"));
+    } else {
+        out.writeAttribute(xsiNs, QStringLiteral("type"),
+                           QStringLiteral("xsd:") + (type.kind == Kind::Variant ? QStringLiteral("string") : typeName(type)));
+        out.writeCharacters(scalarText(value, type));
+    }
+    out.writeEndElement();
 }
 
 // Navigation over an envelope with the same refusals as the record reader:
@@ -171,13 +195,22 @@ public:
         fail(QStringLiteral("the SOAP envelope has no body"));
     }
 
-    // A fault in the body: its code and text.
+    // A fault in the body: its code, text and detail.
     [[noreturn]] void throwFault()
     {
-        QString code, text;
+        QString code, text, detail;
         while (nextChild()) {
             const QString name = m_in.name().toString();
-            if (name == u"faultcode" || name == u"faultstring") {
+            if (name == u"detail") {
+                MarkupWriter out(&detail);
+                MarkupCopy(m_in, out, [this](QXmlStreamReader::TokenType token, int depth) {
+                    if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::DTD
+                        || token == QXmlStreamReader::EntityReference || token == QXmlStreamReader::EndDocument)
+                        fail(QStringLiteral("malformed fault detail: %1").arg(m_in.errorString()));
+                    if (depth > XmlReader::maxDepth)
+                        fail(QStringLiteral("nested deeper than %1 elements").arg(XmlReader::maxDepth));
+                }).copyContent();
+            } else if (name == u"faultcode" || name == u"faultstring") {
                 const QString value = m_in.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
                 if (m_in.hasError())
                     fail(QStringLiteral("malformed XML: %1").arg(m_in.errorString()));
@@ -186,7 +219,7 @@ public:
                 skipElement();
             }
         }
-        throw SoapFault(code, text);
+        throw SoapFault(code, text, detail.trimmed());
     }
 
 private:
@@ -272,8 +305,11 @@ QString partNamespace(const OperationBinding &operation)
 
 } // namespace
 
-SoapFault::SoapFault(const QString &code, const QString &text)
-    : std::runtime_error(QStringLiteral("SOAP fault %1: %2").arg(code, text).toStdString()), m_code(code), m_text(text)
+SoapFault::SoapFault(const QString &code, const QString &text, const QString &detail)
+    : std::runtime_error(QStringLiteral("SOAP fault %1: %2").arg(code, text).toStdString()),
+      m_code(code),
+      m_text(text),
+      m_detail(detail)
 {
 }
 
@@ -297,7 +333,7 @@ OperationBinding OperationBinding::resolve(const QString &interfaceName, const Q
     // A registered parameter record gives options, namespace and item name;
     // without one the type's own registration does.
     const auto part = [&](const QString &name, const TypeInfo *type) {
-        Part p{name, type, {}, {}, 0};
+        Part p{name, type, {}, {}, 0, ParameterDirection::In};
         if (const auto record = invokables.parameter(*intf->decl, operationName, name)) {
             p.options = record->options;
             p.namespaceUri = record->namespaceUri;
@@ -313,16 +349,25 @@ OperationBinding OperationBinding::resolve(const QString &interfaceName, const Q
     for (int i = 0; i < binding.decl->parameterCount; ++i) {
         const ParameterDecl &param = binding.decl->parameters[i];
         binding.parameters.push_back(part(QString::fromUtf8(param.name), param.type));
+        binding.parameters.back().direction = param.direction;
     }
     if (binding.decl->result) {
+        // A registered return name wins; otherwise document style follows the
+        // .asmx/WCF convention and RPC style names the part "return".
         const auto method = invokables.operation(*intf->decl, operationName);
         const QString returnName = method && !method->returnName.isEmpty() ? method->returnName
-                                                                           : operationName + QStringLiteral("Result");
+                                   : binding.isDocumentStyle()             ? operationName + QStringLiteral("Result")
+                                                                           : QStringLiteral("return");
         binding.result = part(returnName, binding.decl->result);
         if (!method)
             binding.result.options |= xoNillable;  // a result element may always be nil
     }
     return binding;
+}
+
+bool OperationBinding::returnsParameters() const
+{
+    return std::any_of(parameters.begin(), parameters.end(), [](const Part &p) { return p.isReturned(); });
 }
 
 int OperationBinding::parameterIndex(const QString &parameter) const
@@ -336,29 +381,47 @@ int OperationBinding::parameterIndex(const QString &parameter) const
 QByteArray writeRequest(const OperationBinding &operation, const Arguments &arguments,
                         const RemotableTypeRegistry &types)
 {
-    for (const Argument &argument : arguments)
-        if (operation.parameterIndex(argument.name) < 0)
+    for (const Argument &argument : arguments) {
+        const int index = operation.parameterIndex(argument.name);
+        if (index < 0)
             throw CallError(QStringLiteral("the operation %1 has no parameter %2").arg(operation.name, argument.name));
+        if (!operation.parameters[std::size_t(index)].isSent())
+            throw CallError(QStringLiteral("%1 is an out parameter of %2: it is returned, not sent")
+                                .arg(argument.name, operation.name));
+    }
     QByteArray xml;
     MarkupWriter out(&xml);
     XmlWriter writer(out, types);
     startEnvelope(out);
     const QString tns = operation.interface.targetNamespace;
-    if (operation.isDocumentStyle())
+    const bool encoded = !operation.isDocumentStyle();
+    if (encoded)
+        out.writeNamespace(xsdNs, QStringLiteral("xsd"));
+    else
         out.writeDefaultNamespace(tns);
     declareNamespaces(out, partTypes(operation, true), types);
     out.writeStartElement(tns, operation.name);
-    for (const OperationBinding::Part &part : operation.parameters)
-        for (const Argument &argument : arguments)
-            if (argument.name == part.name)
+    if (encoded)
+        out.writeAttribute(soapEnvelopeNs, QStringLiteral("encodingStyle"), soapEncodingNs);
+    for (const OperationBinding::Part &part : operation.parameters) {
+        if (!part.isSent())
+            continue;
+        for (const Argument &argument : arguments) {
+            if (argument.name != part.name)
+                continue;
+            if (encoded && part.type->isScalar() && !isByteStream(*part.type))
+                writeEncodedScalar(out, part, argument.value);
+            else
                 writePart(writer, out, part, argument.value, partNamespace(operation));
+        }
+    }
     out.writeEndElement();
     endEnvelope(out);
     return xml;
 }
 
-Value readResponse(const OperationBinding &operation, const QByteArray &xml, const RemotableTypeRegistry &types,
-                   QDeadlineTimer deadline)
+Response readResponseParts(const OperationBinding &operation, const QByteArray &xml, const RemotableTypeRegistry &types,
+                           QDeadlineTimer deadline)
 {
     EnvelopeReader envelope(xml);
     MarkupReader &in = envelope.stream();
@@ -367,18 +430,49 @@ Value readResponse(const OperationBinding &operation, const QByteArray &xml, con
         envelope.fail(QStringLiteral("the SOAP body is empty"));
     if (in.name() == u"Fault" && in.namespaceUri() == soapEnvelopeNs)
         envelope.throwFault();
-    if (in.name() != QString(operation.name + QStringLiteral("Response")))
+    const QString responseName = operation.name + QStringLiteral("Response");
+    if (in.name() != responseName)
         envelope.fail(QStringLiteral("element %1: not a response of %2").arg(in.name().toString(), operation.name));
-    Value result;
+    Response response;
+    bool hasResult = false;
+    std::vector<std::optional<Value>> outputs(operation.parameters.size());
     XmlReader reader(in, types);
     while (envelope.nextChild()) {
-        if (operation.result.type && in.name() == operation.result.name)
-            result = readPart(reader, in, operation.result);
+        const QStringView name = in.name();
+        if (operation.result.type && !hasResult && name == operation.result.name) {
+            response.result = readPart(reader, in, operation, operation.result);
+            hasResult = true;
+            continue;
+        }
+        const int index = operation.parameterIndex(name.toString());
+        if (index >= 0 && operation.parameters[std::size_t(index)].isReturned() && !outputs[std::size_t(index)])
+            outputs[std::size_t(index)] = readPart(reader, in, operation, operation.parameters[std::size_t(index)]);
         else
             envelope.skipElement();
     }
     envelope.finish();
-    return result;
+    // A part that did not come back is not a nil one: the answer is not what was declared.
+    QStringList missing;
+    if (operation.result.type && !hasResult)
+        missing << operation.result.name;
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        if (!operation.parameters[i].isReturned())
+            continue;
+        if (outputs[i])
+            response.outputs.push_back({operation.parameters[i].name, std::move(*outputs[i])});
+        else
+            missing << operation.parameters[i].name;
+    }
+    if (!missing.isEmpty())
+        throw XmlError(QStringLiteral("element %1: the response has no %2").arg(responseName, missing.join(QStringLiteral(", "))));
+    response.warnings = reader.warnings();
+    return response;
+}
+
+Value readResponse(const OperationBinding &operation, const QByteArray &xml, const RemotableTypeRegistry &types,
+                   QDeadlineTimer deadline)
+{
+    return std::move(readResponseParts(operation, xml, types, deadline).result);
 }
 
 Arguments readRequest(const OperationBinding &operation, const QByteArray &xml, const RemotableTypeRegistry &types)
@@ -396,13 +490,23 @@ Arguments readRequest(const OperationBinding &operation, const QByteArray &xml, 
             continue;
         }
         const OperationBinding::Part &part = operation.parameters[std::size_t(index)];
-        arguments.push_back({part.name, readPart(reader, in, part)});
+        if (!part.isSent()) {  // an out parameter has nothing to say in a request
+            envelope.skipElement();
+            continue;
+        }
+        arguments.push_back({part.name, readPart(reader, in, operation, part)});
     }
     envelope.finish();
     return arguments;
 }
 
 QByteArray writeResponse(const OperationBinding &operation, const Value &result, const RemotableTypeRegistry &types)
+{
+    return writeResponse(operation, result, {}, types);
+}
+
+QByteArray writeResponse(const OperationBinding &operation, const Value &result, const Arguments &outputs,
+                         const RemotableTypeRegistry &types)
 {
     QByteArray xml;
     MarkupWriter out(&xml);
@@ -415,6 +519,11 @@ QByteArray writeResponse(const OperationBinding &operation, const Value &result,
     out.writeStartElement(tns, operation.name + QStringLiteral("Response"));
     if (operation.result.type)
         writePart(writer, out, operation.result, result, partNamespace(operation));
+    for (const OperationBinding::Part &part : operation.parameters)
+        if (part.isReturned())
+            for (const Argument &output : outputs)
+                if (output.name == part.name)
+                    writePart(writer, out, part, output.value, partNamespace(operation));
     out.writeEndElement();
     endEnvelope(out);
     return xml;
@@ -425,6 +534,7 @@ QByteArray resultXml(const OperationBinding &operation, const Value &result, con
     QByteArray xml;
     MarkupWriter out(&xml);
     XmlWriter writer(out, types);
+    writer.setShowingNil(true);
     out.writeStartDocument();
     out.writeNamespace(xsiNs, QStringLiteral("i"));
     const QString tns = partNamespace(operation);
@@ -433,14 +543,48 @@ QByteArray resultXml(const OperationBinding &operation, const Value &result, con
     declareNamespaces(out, partTypes(operation, false), types);
     if (operation.result.type) {
         OperationBinding::Part part = operation.result;
-        part.options |= xoNillable;  // a missing result shows as nil
+        part.options |= xoNillable;  // a nil result shows as nil
         writePart(writer, out, part, result, tns);
     }
     out.writeEndDocument();
     return indented(xml);
 }
 
-QByteArray writeFault(const QString &code, const QString &text)
+QByteArray responseXml(const OperationBinding &operation, const Response &response, const RemotableTypeRegistry &types)
+{
+    if (!operation.returnsParameters())
+        return resultXml(operation, response.result, types);
+    QByteArray xml;
+    MarkupWriter out(&xml);
+    XmlWriter writer(out, types);
+    writer.setShowingNil(true);
+    out.writeStartDocument();
+    out.writeNamespace(xsiNs, QStringLiteral("i"));
+    const QString tns = partNamespace(operation);
+    if (!tns.isEmpty())
+        out.writeDefaultNamespace(tns);
+    std::vector<const TypeInfo *> reached = partTypes(operation, false);
+    for (const OperationBinding::Part &part : operation.parameters)
+        if (part.isReturned())
+            reached.push_back(part.type);
+    declareNamespaces(out, reached, types);
+    out.writeStartElement(tns, operation.name + QStringLiteral("Response"));
+    const auto show = [&](OperationBinding::Part part, const Value &value) {
+        part.options |= xoNillable;  // a nil part shows as nil
+        writePart(writer, out, part, value, tns);
+    };
+    if (operation.result.type)
+        show(operation.result, response.result);
+    for (const OperationBinding::Part &part : operation.parameters)
+        for (const Argument &output : response.outputs)
+            if (part.isReturned() && output.name == part.name)
+                show(part, output.value);
+    out.writeEndElement();
+    out.writeEndDocument();
+    return indented(xml);
+}
+
+QByteArray writeFault(const QString &code, const QString &text, const QString &detail)
 {
     QByteArray xml;
     MarkupWriter out(&xml);
@@ -448,6 +592,17 @@ QByteArray writeFault(const QString &code, const QString &text)
     out.writeStartElement(soapEnvelopeNs, QStringLiteral("Fault"));
     out.writeTextElement(QStringLiteral("faultcode"), code.contains(u':') ? code : QStringLiteral("s:") + code);
     out.writeTextElement(QStringLiteral("faultstring"), text);
+    if (!detail.isEmpty()) {
+        out.writeStartElement(QStringLiteral("detail"));
+        MarkupReader in(QByteArray("<detail>") + detail.toUtf8() + QByteArray("</detail>"));
+        in.readNext();
+        MarkupCopy(in, out, [&in](QXmlStreamReader::TokenType token, int) {
+            if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::DTD
+                || token == QXmlStreamReader::EntityReference || token == QXmlStreamReader::EndDocument)
+                throw XmlError(QStringLiteral("the fault detail is not well-formed: %1").arg(in.errorString()));
+        }).copyContent();
+        out.writeEndElement();
+    }
     out.writeEndElement();
     endEnvelope(out);
     return xml;

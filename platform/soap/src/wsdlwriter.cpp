@@ -96,6 +96,10 @@ private:
         collect(t, record->namespaceUri, record->xmlName());
         return {record->namespaceUri, m_typeNames.value(&t)};
     }
+    bool isAnonymous(const TypeInfo &type) const
+    {
+        return type.kind == Kind::Record && m_anonymous.contains(&xmlClass(type));
+    }
 
     QString defaultItemName(const TypeInfo &item) const
     {
@@ -104,19 +108,24 @@ private:
 
     void collect(const TypeInfo &type, const QString &ns, const QString &xmlName)
     {
-        if (m_typeNames.contains(&type))
+        if (m_typeNames.contains(&type) || m_anonymous.contains(&type))
             return;
-        // Two types of one XML name in one namespace (nested types of the
-        // outside contract): the second is named by its own name in the
-        // schema, which changes no element on the wire.
-        QString name = xmlName;
-        for (int n = 2; m_schemaNames.contains(ns + u'\n' + name); ++n)
-            name = n == 2 ? QString::fromUtf8(type.name) : QString::fromUtf8(type.name) + QString::number(n);
-        m_schemaNames.insert(ns + u'\n' + name);
-        m_typeNames.insert(&type, name);
         Schema &schema = m_schemas[ns];
-        schema.types.push_back(&type);
         prefix(ns);
+        const QString key = ns + u'\n' + xmlName;
+        if (m_schemaNames.contains(key) && type.kind == Kind::Record && !type.base) {
+            // A second type of one XML name in one namespace (nested types of
+            // the outside contract): declared where it is used, without a
+            // name, as the outside contract does; the elements keep their names.
+            m_anonymous.insert(&type);
+        } else {
+            QString name = xmlName;
+            for (int n = 2; m_schemaNames.contains(ns + u'\n' + name); ++n)
+                name = n == 2 ? QString::fromUtf8(type.name) : QString::fromUtf8(type.name) + QString::number(n);
+            m_schemaNames.insert(ns + u'\n' + name);
+            m_typeNames.insert(&type, name);
+            schema.types.push_back(&type);
+        }
         // What the type refers to is collected as well.
         if (type.kind == Kind::Record) {
             if (type.base)
@@ -158,7 +167,8 @@ private:
     void writeSchemas(QXmlStreamWriter &out);
     void writeElement(QXmlStreamWriter &out, const QString &schemaNs, const ElementDecl &element);
     void writeType(QXmlStreamWriter &out, const QString &ns, const TypeInfo &type);
-    std::vector<ElementDecl> fields(const TypeInfo &type, int from) const;
+    void writeSequence(QXmlStreamWriter &out, const QString &ns, const TypeInfo &type, int from);
+    ElementDecl fieldElement(const TypeInfo &type, int index) const;
 
     const InterfaceRecord &m_intf;
     const RemotableTypeRegistry &m_types;
@@ -166,26 +176,23 @@ private:
     BindingKind m_kind;
     std::map<QString, Schema> m_schemas;
     QHash<const TypeInfo *, QString> m_typeNames;  // name in the schema
+    QSet<const TypeInfo *> m_anonymous;             // declared inline where used
     QSet<QString> m_schemaNames;                    // namespace + '\n' + name
     QHash<QString, QString> m_prefixes;
     std::vector<QString> m_prefixOrder;
 };
 
-std::vector<ElementDecl> WsdlWriter::fields(const TypeInfo &type, int from) const
+ElementDecl WsdlWriter::fieldElement(const TypeInfo &type, int index) const
 {
-    std::vector<ElementDecl> out;
-    for (int i = from; i < type.fieldCount; ++i) {
-        const FieldInfo &field = type.fields[i];
-        ElementDecl e{QString::fromUtf8(field.name), field.type, bool(field.options & xoOptional),
-                      bool(field.options & xoNillable)};
-        if (field.type->kind == Kind::Array && !isByteArray(*field.type)) {
-            const QString item = m_types.externalPropName(type, e.name);
-            if (!item.isEmpty() && item != defaultItemName(*field.type->item))
-                e.itemName = item;
-        }
-        out.push_back(e);
+    const FieldInfo &field = type.fields[index];
+    ElementDecl e{QString::fromUtf8(field.name), field.type, bool(field.options & xoOptional),
+                  bool(field.options & xoNillable)};
+    if (field.type->kind == Kind::Array && !isByteArray(*field.type)) {
+        const QString item = m_types.externalPropName(type, e.name);
+        if (!item.isEmpty() && item != defaultItemName(*field.type->item))
+            e.itemName = item;
     }
-    return out;
+    return e;
 }
 
 void WsdlWriter::writeElement(QXmlStreamWriter &out, const QString &schemaNs, const ElementDecl &e)
@@ -198,7 +205,12 @@ void WsdlWriter::writeElement(QXmlStreamWriter &out, const QString &schemaNs, co
     out.writeAttribute(QStringLiteral("name"), e.name);
     if (e.nillable)
         out.writeAttribute(QStringLiteral("nillable"), QStringLiteral("true"));
-    if (e.itemName.isEmpty()) {
+    if (e.itemName.isEmpty() && isAnonymous(*e.type)) {
+        const TypeInfo &type = xmlClass(*e.type);
+        out.writeStartElement(xsNs, QStringLiteral("complexType"));
+        writeSequence(out, schemaNs, type, 0);
+        out.writeEndElement();
+    } else if (e.itemName.isEmpty()) {
         out.writeAttribute(QStringLiteral("type"), ref(qname(*e.type)));
     } else {
         // Items named otherwise than by their array type: an anonymous array.
@@ -209,6 +221,26 @@ void WsdlWriter::writeElement(QXmlStreamWriter &out, const QString &schemaNs, co
         out.writeEndElement();
         out.writeEndElement();
         Q_UNUSED(array);
+    }
+    out.writeEndElement();
+}
+
+void WsdlWriter::writeSequence(QXmlStreamWriter &out, const QString &ns, const TypeInfo &type, int from)
+{
+    out.writeStartElement(xsNs, QStringLiteral("sequence"));
+    for (int i = from; i < type.fieldCount; ++i) {
+        const FieldInfo &field = type.fields[i];
+        if (field.type->kind == Kind::XmlFragment && (field.options & xoElementRef)) {
+            // Markup of its own without a wrapper (a .NET data set's schema and
+            // content): any elements, checked by whoever knows them.
+            out.writeEmptyElement(xsNs, QStringLiteral("any"));
+            out.writeAttribute(QStringLiteral("minOccurs"), QStringLiteral("0"));
+            out.writeAttribute(QStringLiteral("maxOccurs"), QStringLiteral("unbounded"));
+            out.writeAttribute(QStringLiteral("namespace"), QStringLiteral("##any"));
+            out.writeAttribute(QStringLiteral("processContents"), QStringLiteral("lax"));
+            continue;
+        }
+        writeElement(out, ns, fieldElement(type, i));
     }
     out.writeEndElement();
 }
@@ -227,10 +259,7 @@ void WsdlWriter::writeType(QXmlStreamWriter &out, const QString &ns, const TypeI
             out.writeStartElement(xsNs, QStringLiteral("extension"));
             out.writeAttribute(QStringLiteral("base"), ref(qname(*type.base)));
         }
-        out.writeStartElement(xsNs, QStringLiteral("sequence"));
-        for (const ElementDecl &e : fields(type, from))
-            writeElement(out, ns, e);
-        out.writeEndElement();
+        writeSequence(out, ns, type, from);
         if (type.base) {
             out.writeEndElement();
             out.writeEndElement();
@@ -344,13 +373,16 @@ QByteArray WsdlWriter::write(const QString &endpoint)
         if (m_kind == BindingKind::Document) {
             Schema &schema = m_schemas[tns];
             std::vector<ElementDecl> in, out;
-            for (const auto &p : op.parameters) {
-                in.push_back(partElement(p));
-                use(schema, tns, qname(*p.type));
-            }
             if (op.result.type) {
                 out.push_back(partElement(op.result));
                 use(schema, tns, qname(*op.result.type));
+            }
+            for (const auto &p : op.parameters) {
+                if (p.isSent())
+                    in.push_back(partElement(p));
+                if (p.isReturned())
+                    out.push_back(partElement(p));
+                use(schema, tns, qname(*p.type));
             }
             schema.wrappers.push_back({{op.name, nullptr, false, false}, in});
             schema.wrappers.push_back({{op.name + QStringLiteral("Response"), nullptr, false, false}, out});
@@ -397,18 +429,24 @@ QByteArray WsdlWriter::write(const QString &endpoint)
             message(outName(op), {{QStringLiteral("parameters"), QStringLiteral("tns:") + op.name + QStringLiteral("Response")}}, true);
             continue;
         }
-        std::vector<std::pair<QString, QString>> in;
+        // In-out parameters travel both ways, out parameters only back.
+        std::vector<std::pair<QString, QString>> in, back;
         for (const auto &p : op.parameters)
-            in.push_back({p.name, ref(qname(*p.type))});
+            if (p.isSent())
+                in.push_back({p.name, ref(qname(*p.type))});
         message(inName(op), in, false);
         if (!hasOutput(op))
             continue;
-        if (http)  // the answer is the result's own element
+        if (http) {  // the answer is the result's own element
             message(outName(op), {{QStringLiteral("Body"), ref(qname(*op.result.type))}}, true);
-        else if (op.result.type)
-            message(outName(op), {{QStringLiteral("return"), ref(qname(*op.result.type))}}, false);
-        else
-            message(outName(op), {}, false);
+            continue;
+        }
+        if (op.result.type)
+            back.push_back({op.result.name, ref(qname(*op.result.type))});
+        for (const auto &p : op.parameters)
+            if (p.isReturned())
+                back.push_back({p.name, ref(qname(*p.type))});
+        message(outName(op), back, false);
     }
 
     out.writeStartElement(wsdlNs, QStringLiteral("portType"));
@@ -483,14 +521,26 @@ QByteArray WsdlWriter::write(const QString &endpoint)
     }
     out.writeEndElement();
 
-    if (!endpoint.isEmpty()) {
+    {
+        // Toolkits list a service's operations through its port, so there is
+        // always one: the address given, the module's endpoint setting, or a
+        // placeholder that can never be reached.
+        const QString settingKey = m_intf.module + QStringLiteral("/endpoint");
+        QString address = endpoint.isEmpty() ? setting(settingKey, QString()) : endpoint;
         out.writeStartElement(wsdlNs, QStringLiteral("service"));
         out.writeAttribute(QStringLiteral("name"), name + QStringLiteral("Service"));
+        if (address.isEmpty()) {
+            address = QStringLiteral("https://%1.invalid/%2").arg(m_intf.module.toLower().replace(u'_', u'-'), name);
+            out.writeComment(QStringLiteral(" No address is configured for this service: %1 is a placeholder "
+                                            "(.invalid names never resolve). Replace it with the service's address, "
+                                            "or give the address when the document is written (the setting %2). ")
+                                 .arg(address, settingKey));
+        }
         out.writeStartElement(wsdlNs, QStringLiteral("port"));
         out.writeAttribute(QStringLiteral("name"), name + QStringLiteral("Port"));
         out.writeAttribute(QStringLiteral("binding"), QStringLiteral("tns:") + bindingName);
         out.writeEmptyElement(http ? httpNs : soapNs, QStringLiteral("address"));
-        out.writeAttribute(QStringLiteral("location"), endpoint);
+        out.writeAttribute(QStringLiteral("location"), address);
         out.writeEndElement();
         out.writeEndElement();
     }

@@ -1,6 +1,7 @@
 #include "soap/xmlreader.h"
 
 #include "soap/namespaces.h"
+#include "soap/xmlwriter.h"
 
 #include "markupcopy.h"
 
@@ -25,14 +26,13 @@ template<class T> std::optional<Value> integer(QStringView text)
     return Value(qint64(v));
 }
 
-// A nil element: objects are absent, values that always exist keep their default.
+// A nil element: objects and texts are absent (a nil text is not an empty
+// one), values that always exist keep their default.
 Value nilValue(const TypeInfo &type)
 {
     switch (type.kind) {
     case Kind::Boolean: return false;
     case Kind::Double: return 0.0;
-    case Kind::String:
-    case Kind::Variant: return QString();
     case Kind::Bytes: return QByteArray();
     case Kind::UInt8:
     case Kind::Int16:
@@ -40,6 +40,8 @@ Value nilValue(const TypeInfo &type)
     case Kind::Int64:
     case Kind::Enumeration: return qint64(0);
     case Kind::Array: return Array();
+    case Kind::String:
+    case Kind::Variant:
     case Kind::Decimal:
     case Kind::DateTime:
     case Kind::XmlFragment:
@@ -66,6 +68,21 @@ qint64 heapBytes(const Value &value)
     if (const QByteArray *bytes = value.get<QByteArray>())
         return bytes->isEmpty() ? 0 : blockBytes(16 + bytes->size() + 1);
     return 0;  // numbers and flags live in the slot; records and arrays are counted as they are read
+}
+
+// Numbers, flags and enumerations cannot be absent: a nil one is read as its default.
+bool alwaysHasValue(const TypeInfo &type)
+{
+    switch (type.kind) {
+    case Kind::Boolean:
+    case Kind::UInt8:
+    case Kind::Int16:
+    case Kind::Int32:
+    case Kind::Int64:
+    case Kind::Double:
+    case Kind::Enumeration: return true;
+    default: return false;
+    }
 }
 
 bool isNil(const MarkupReader &in)
@@ -141,6 +158,7 @@ struct XmlReader::Cache {
         std::vector<const void *> fieldKeys;  // the reader's name key of each field, once seen
         std::vector<QString> itemNames;  // array fields: registered item element name or empty
         int elementRefField = -1;        // an element-reference XML field takes unknown elements
+        bool open = false;               // the class or a base is open: unparsable values are kept as text
     };
     // Node-based: a reference to an entry stays valid while nested classes are added.
     std::unordered_map<const TypeInfo *, ClassXml> classes;
@@ -161,6 +179,8 @@ struct XmlReader::Cache {
                 xml.elementRefField = i;
         }
         xml.fieldKeys.assign(xml.fieldNames.size(), nullptr);
+        for (const TypeInfo *t = &type; t; t = t->base)
+            xml.open = xml.open || t->open;
         return classes.emplace(&type, std::move(xml)).first->second;
     }
 };
@@ -292,10 +312,25 @@ void XmlReader::readFields(Remotable &record)
             record.setFieldValue(i, Value((before ? *before : QString()) + markup));
             continue;
         }
-        Value value = readValue(*record.fieldInfo(i).type, xml.itemNames[std::size_t(i)]);
+        const FieldInfo &field = record.fieldInfo(i);
+        Value value = readField(*field.type, field.options, xml.itemNames[std::size_t(i)], xml.open);
         charge(heapBytes(value));
         record.setFieldValue(i, std::move(value));
     }
+}
+
+Value XmlReader::readField(const TypeInfo &type, XmlOptions options, const QString &propertyItemName, bool keepText)
+{
+    if (!(options & xoNillable) && alwaysHasValue(type) && isNil(m_in))
+        m_warnings << QStringLiteral("element %1: nil, which its %2 field does not allow; read as %3 (line %4)")
+                          .arg(m_in.name().toString(), QString::fromUtf8(type.name),
+                               type.kind == Kind::Enumeration ? QString::fromUtf8(type.members[0])
+                                                              : scalarText(nilValue(type), type))
+                          .arg(m_in.lineNumber());
+    if (keepText && type.kind != Kind::Record && type.kind != Kind::Array && type.kind != Kind::XmlFragment
+        && !isNil(m_in))
+        return readScalar(type, true);
+    return readValue(type, propertyItemName);
 }
 
 std::function<void(QXmlStreamReader::TokenType, int)> XmlReader::copyCheck()
@@ -361,31 +396,42 @@ Value XmlReader::readValue(const TypeInfo &type, const QString &propertyItemName
         MarkupCopy(m_in, out, copyCheck()).copyContent();
         return Value(markup);
     }
-    default: {
-        const void *element = m_in.nameKey();  // the name, looked up only for a message
-        const QByteArrayView utf8 = m_in.readElementUtf8(QXmlStreamReader::ErrorOnUnexpectedElement);
-        if (m_in.hasError())
-            fail(QStringLiteral("element %1: %2").arg(m_in.nameOf(element), m_in.errorString()));
-        if (type.kind == Kind::String || type.kind == Kind::Variant)
-            return Value(utf8.isEmpty() ? QString() : QString::fromUtf8(utf8));  // as it came
-        // Numbers, flags, dates and names: ASCII, read without a new string.
-        m_scratch.resize(utf8.size());
-        QChar *out = m_scratch.data();
-        for (const char c : utf8) {
-            if (uchar(c) >= 0x80) {
-                m_scratch = QString::fromUtf8(utf8);
-                break;
-            }
-            *out++ = QLatin1Char(c);
+    default:
+        return readScalar(type, false);
+    }
+}
+
+Value XmlReader::readScalar(const TypeInfo &type, bool keepText)
+{
+    const void *element = m_in.nameKey();  // the name, looked up only for a message
+    const QByteArrayView utf8 = m_in.readElementUtf8(QXmlStreamReader::ErrorOnUnexpectedElement);
+    if (m_in.hasError())
+        fail(QStringLiteral("element %1: %2").arg(m_in.nameOf(element), m_in.errorString()));
+    if (type.kind == Kind::String || type.kind == Kind::Variant)
+        return Value(utf8.isEmpty() ? QString() : QString::fromUtf8(utf8));  // as it came
+    // Numbers, flags, dates and names: ASCII, read without a new string.
+    m_scratch.resize(utf8.size());
+    QChar *out = m_scratch.data();
+    for (const char c : utf8) {
+        if (uchar(c) >= 0x80) {
+            m_scratch = QString::fromUtf8(utf8);
+            break;
         }
-        std::optional<Value> value = parseScalar(m_scratch, type);
-        if (!value)
-            throw XmlError(QStringLiteral("element %1: '%2' is not a valid %3 (line %4)")
-                               .arg(m_in.nameOf(element), QStringView(m_scratch).left(80), QString::fromUtf8(type.name))
-                               .arg(m_in.lineNumber()));
-        return std::move(*value);
+        *out++ = QLatin1Char(c);
     }
+    std::optional<Value> value = parseScalar(m_scratch, type);
+    if (!value && keepText) {
+        const QString text = QString::fromUtf8(utf8);
+        m_warnings << QStringLiteral("element %1: '%2' is not a valid %3; kept as text (line %4)")
+                          .arg(m_in.nameOf(element), QStringView(text).left(80), QString::fromUtf8(type.name))
+                          .arg(m_in.lineNumber());
+        return Value(text);
     }
+    if (!value)
+        throw XmlError(QStringLiteral("element %1: '%2' is not a valid %3 (line %4)")
+                           .arg(m_in.nameOf(element), QStringView(m_scratch).left(80), QString::fromUtf8(type.name))
+                           .arg(m_in.lineNumber()));
+    return std::move(*value);
 }
 
 namespace {

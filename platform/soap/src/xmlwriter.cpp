@@ -176,8 +176,14 @@ void XmlWriter::writeValue(const Value &value, const TypeInfo &type, XmlOptions 
 {
     if (value.isNull()) {
         // Nothing to write for a missing object unless nil is allowed.
-        if (options & xoNillable)
+        if ((options & xoNillable) || (m_showingNil && !name.isEmpty()))
             writeNil(namespaceUri, name);
+        return;
+    }
+    if (const QString *kept = value.get<QString>(); kept && type.kind != Kind::String && type.kind != Kind::Variant
+        && type.kind != Kind::XmlFragment && type.kind != Kind::Record && type.kind != Kind::Array) {
+        // The text of a value that did not fit its guessed type, written back as it came.
+        m_out.writeTextElement(namespaceUri, name, *kept);
         return;
     }
     switch (type.kind) {

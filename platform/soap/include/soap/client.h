@@ -53,6 +53,8 @@ public:
     // CallError, TransportError, SoapFault or XmlError (a malformed answer).
     Value call(const QString &interfaceName, const QString &operation, const Arguments &arguments);
     Value call(const OperationBinding &operation, const Arguments &arguments);
+    // The same, with the returned in-out and out parameters and the reader's warnings.
+    Response invoke(const OperationBinding &operation, const Arguments &arguments);
 
 private:
     QUrl m_endpoint;

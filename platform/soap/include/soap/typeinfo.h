@@ -56,6 +56,7 @@ struct TypeInfo {
     const char *const *members = nullptr;  // enumeration: member names by ordinal
     quint16 memberCount = 0;
     Remotable *(*create)() = nullptr;      // record: a new, empty instance
+    bool open = false;                     // record: its fields are only partly known (types guessed)
 
     bool isScalar() const { return kind < Kind::Enumeration; }
     // True for this type and every record type derived from it.

@@ -15,7 +15,8 @@
 namespace soap {
 
 // CallError when the interface is not registered. Without an endpoint the
-// service element is left out (a WSDL may describe a binding without an address).
+// service's address is the setting MODULE/endpoint, else a placeholder under
+// .invalid, said so in a comment of the document.
 QByteArray writeWsdl(const QString &interfaceName, const QString &endpoint = {},
                      const InvokableClassRegistry &invokables = InvRegistry(),
                      const RemotableTypeRegistry &types = RemTypeRegistry());

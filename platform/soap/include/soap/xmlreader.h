@@ -18,6 +18,8 @@
 
 #include "markupreader.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 
@@ -42,6 +44,15 @@ public:
     std::unique_ptr<Remotable> readRecord(const TypeInfo &type);
     // Reads the element as a value of the type.
     Value readValue(const TypeInfo &type, const QString &propertyItemName = {});
+    // Reads the element as a field or part with these options: a nil where
+    // none is allowed gives the type's default and a warning. With keepText
+    // (a field of an open record, whose type is a guess) a value that does
+    // not parse is kept as its text, with a warning, instead of failing.
+    Value readField(const TypeInfo &type, XmlOptions options, const QString &propertyItemName = {},
+                    bool keepText = false);
+
+    // What was read although it does not fit the contract, one line each.
+    const QStringList &warnings() const { return m_warnings; }
 
     // A whole document whose root element is a record of the type.
     static std::unique_ptr<Remotable> fromXml(const QByteArray &xml, const TypeInfo &type,
@@ -63,6 +74,7 @@ private:
     [[noreturn]] void fail(const QString &what) const;
     bool nextChild();  // advances to the next child StartElement; false at the parent's EndElement
     void charge(qint64 bytes);  // fails once the memory of what was built passes the budget
+    Value readScalar(const TypeInfo &type, bool keepText);
 
     MarkupReader &m_in;
     const RemotableTypeRegistry &m_types;
@@ -72,6 +84,7 @@ private:
     qint64 m_budget;
     UnknownElements m_unknown = UnknownElements::Skip;
     qint64 m_used = 0;
+    QStringList m_warnings;
 };
 
 // Parses a scalar or enumeration value from its lexical form; null on error.

@@ -26,6 +26,10 @@ public:
     void writeValue(const Value &value, const TypeInfo &type, XmlOptions options,
                     const QString &namespaceUri, const QString &name);
 
+    // For people to read: a field without a value that was read as nil (or
+    // set to none) shows as xsi:nil even where the contract allows no nil.
+    void setShowingNil(bool showing) { m_showingNil = showing; }
+
     // A whole document with the record as its root element.
     static QByteArray toXml(const Remotable &record, const RemotableTypeRegistry &types = RemTypeRegistry());
 
@@ -39,6 +43,7 @@ private:
     const RemotableTypeRegistry &m_types;
     struct Cache;
     std::shared_ptr<Cache> m_cache;
+    bool m_showingNil = false;
 };
 
 // The lexical form of a scalar or enumeration value.
