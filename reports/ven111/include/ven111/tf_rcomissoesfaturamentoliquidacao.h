@@ -35,7 +35,9 @@ protected:
 private:
     void fillCompanyBox();
     bool teamsChosen() const;
-    [[noreturn]] void refuse(const QString &message);
+    // Shows the message, puts the focus on the field at fault (if any) and
+    // ends the action silently.
+    [[noreturn]] void refuse(const QString &message, QWidget *field = nullptr);
 
     ven111::CommissionReport m_relatorio;
     QWidget *m_form = nullptr;
