@@ -59,7 +59,7 @@ BatchArguments parseArguments(const QStringList &arguments)
     for (const char *name : {"db", "user", "empresa", "de", "ate", "agente", "equipes",
                              "pdf", "xlsx", "csv", "resumo-csv"})
         parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("valor")));
-    parser.addOption(QCommandLineOption({QStringLiteral("help"), QStringLiteral("h")}));
+    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("help"), QStringLiteral("h")}));
     parser.addOption(QCommandLineOption(QStringLiteral("version")));
     if (!parser.parse(arguments))
         throw UsageError(parser.errorText());

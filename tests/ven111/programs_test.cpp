@@ -44,12 +44,12 @@ TEST(Programs, AnswerHelpAndVersion)
 
 namespace {
 
-struct Run {
+struct HostRun {
     int exitCode = -1;
     QString errorText;
 };
 
-Run runDemoHost(const QString &database)
+HostRun runDemoHost(const QString &database)
 {
     QProcess process;
     process.start(qEnvironmentVariable("NORDA_BUILD_DIR") + u"/bin/ven111-demo-host"_s,
@@ -95,7 +95,7 @@ TEST(Programs, DemoHostSaysWhyADatabaseCannotBeUsed)
         {dir.filePath(u"missing.db"_s), u"does not exist"_s},
     };
     for (const Case &c : cases) {
-        const Run run = runDemoHost(c.database);
+        const HostRun run = runDemoHost(c.database);
         EXPECT_EQ(run.exitCode, 1) << run.errorText.toStdString();
         EXPECT_TRUE(run.errorText.contains(c.says)) << run.errorText.toStdString();
         EXPECT_FALSE(run.errorText.contains(u"ORA-"_s)) << run.errorText.toStdString();
@@ -108,7 +108,7 @@ TEST(Programs, DemoHostSaysWhyADatabaseCannotBeUsed)
            "print('held', flush=True)\ntime.sleep(60)"_s.arg(locked),
            holder);
     ASSERT_TRUE(holder.waitForReadyRead(30000));
-    const Run run = runDemoHost(locked);
+    const HostRun run = runDemoHost(locked);
     holder.kill();
     holder.waitForFinished();
     EXPECT_EQ(run.exitCode, 1);

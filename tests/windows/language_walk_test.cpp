@@ -69,7 +69,8 @@ const QStringList sharedWords = {
 
 bool shared(const QString &text)
 {
-    return sharedWords.contains(QString(text).replace(QRegularExpression(u"\\d+"_s), u"#"_s));
+    return sharedWords.contains(text)
+        || sharedWords.contains(QString(text).replace(QRegularExpression(u"\\d+"_s), u"#"_s));
 }
 
 // Letters that Portuguese writes and Spanish and English do not.
@@ -254,6 +255,7 @@ Screens walk()
                    auto *preview = qobject_cast<TF_Preview *>(modal);
                    if (!preview)
                        return;
+                   EXPECT_TRUE(QTest::qWaitFor([preview] { return preview->ppViewer1->complete(); }, 20000));
                    preview->ppViewer1->lastPage();
                    preview->ppViewer1->firstPage();
                    status = preview->L_Status->text();
@@ -308,7 +310,8 @@ TEST(LanguageWalk, EveryLanguageTableHasTheThreeLanguages)
         if (!path.contains(u"/language/"_s))
             continue;
         tables << path;
-        for (const ui::TextTable::Entry &entry : ui::TextTable::load(path).entries()) {
+        const ui::TextTable table = ui::TextTable::load(path);
+        for (const ui::TextTable::Entry &entry : table.entries()) {
             const QString where = path + u' ' + entry.object + u'.' + entry.property + u": "_s;
             if (entry.pt.isEmpty() || entry.es.isEmpty() || entry.en.isEmpty())
                 faults << where + u"a language is missing"_s;
