@@ -134,12 +134,14 @@ int writeSheet(XlsxBook &book, const XlsxSheet &sheet)
             }
         }
     });
+    // Rows are written in order (constant memory): the filter's range ends
+    // before the total line is written.
+    if (!columns.empty())
+        book.freezeHeaderWithFilter(target, lxw_row_t(rows), lxw_col_t(columns.size() - 1));
     if (sheet.total)
         writeTotalLine(book, target, lxw_row_t(rows + 1), *sheet.total, sums, columns);
     for (std::size_t i = 0; i < columns.size(); ++i)
         book.setColumnWidth(target, lxw_col_t(i), std::clamp(columns[i].width + kPadding, kMinWidth, kMaxWidth));
-    if (!columns.empty())
-        book.freezeHeaderWithFilter(target, lxw_row_t(rows), lxw_col_t(columns.size() - 1));
     book.printAsTable(target);
     return rows;
 }
