@@ -40,8 +40,9 @@ def read(sheet):
         "print": {
             "orientation": sheet.page_setup.orientation,
             "fitted": bool(sheet.sheet_properties.pageSetUpPr and sheet.sheet_properties.pageSetUpPr.fitToPage),
-            "wide": sheet.page_setup.fitToWidth,
-            "high": sheet.page_setup.fitToHeight,
+            # an absent attribute is the file format's default, 1
+            "wide": 1 if sheet.page_setup.fitToWidth is None else int(sheet.page_setup.fitToWidth),
+            "high": 1 if sheet.page_setup.fitToHeight is None else int(sheet.page_setup.fitToHeight),
             "titleRows": sheet.print_title_rows,
         },
     }
