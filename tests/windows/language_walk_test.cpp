@@ -1,6 +1,7 @@
 // Every text the library shows is in the active language. The walk opens each
 // window (and the states that bring texts of their own: a message box, the
-// preview of a report, its context menu, the calendar) in Portuguese, Spanish
+// preview of a report, its context menu, the calendar, the wait window of a
+// long report) in Portuguese, Spanish
 // and English and lists every text of a Spanish or English screen that is
 // still in another language: the Portuguese screen's text at the same place,
 // the Spanish text on an English screen, or a text with letters that only
@@ -28,6 +29,7 @@
 #include "ui/application.h"
 #include "ui/dateedit.h"
 #include "ui/languagedispatcher.h"
+#include "ui/longtask.h"
 #include "ui/texttable.h"
 #include "ven111/tf_rcomissoesfaturamentoliquidacao.h"
 
@@ -49,6 +51,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -66,6 +69,10 @@ const QStringList sharedWords = {
     u"Documento"_s, u"F_Consult_Form5"_s, u"&Gráfico"_s, u"Mi&núsculas"_s, u"< Todos >"_s,
     u"Information"_s, u"Warning"_s, u"Confirm"_s, u"&Yes"_s, u"&No"_s,
 };
+
+// Texts that Spanish writes as Portuguese does; on an English screen they
+// are still foreign.
+const QStringList sharedWithSpanish = {u"Cancelar"_s, u"Exportar..."_s};
 
 bool shared(const QString &text)
 {
@@ -141,7 +148,8 @@ QStringList foreignTexts(int language, const Screens &portuguese, const Screens 
     QStringList foreign;
     for (auto screen = shown.cbegin(); screen != shown.cend(); ++screen) {
         for (auto text = screen->cbegin(); text != screen->cend(); ++text) {
-            if (shared(text.value()))
+            if (shared(text.value())
+                || (language == ui::LanguageDispatcher::Spanish && sharedWithSpanish.contains(text.value())))
                 continue;
             const QString where = screen.key() + u' ' + text.key() + u": "_s + text.value();
             if (text.value().contains(portugueseLetters))
@@ -166,6 +174,7 @@ const QString companiesSql =
     u"SELECT codigo_empresa AS \"Código\", razao_social AS \"Razão Social\" FROM norda_fis.empresa"_s;
 
 // Runs an action that opens modal windows; each is handed to `look` and closed.
+// A long task's wait window is left alone: closing it would cancel the task.
 void withModals(const std::function<void()> &action, const std::function<void(QWidget *)> &look)
 {
     QWidget *last = nullptr;
@@ -173,7 +182,7 @@ void withModals(const std::function<void()> &action, const std::function<void(QW
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == last)
+        if (!modal || modal == last || modal->objectName() == u"F_Aguarde"_s)
             return;
         last = modal;
         look(modal);
@@ -266,6 +275,20 @@ Screens walk()
                        screens.insert(u"preview menu"_s, shownTexts(menu));
                });
     EXPECT_TRUE(screens.contains(u"preview"_s)) << "the demo period shows a report";
+
+    // The wait window of a long report: its title, its step and Cancelar.
+    {
+        ui::LongTask task(&ven111, ui::LongTask::queryingText());
+        QTest::qWait(400); // past the moment a quick task never shows the window
+        task.step(ui::LongTask::queryingText());
+        EXPECT_TRUE(task.window()) << "the wait window shows once the task has taken a while";
+        if (task.window()) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(task.window()));
+            screens.insert(u"wait window"_s, shownTexts(task.window()));
+            task.step(ui::LongTask::pageText(3));
+            screens.insert(u"wait window, paging"_s, shownTexts(task.window()));
+        }
+    }
     EXPECT_TRUE(status.contains(u'1')) << "the status line names the page: " << status.toStdString();
     return screens;
 }
@@ -294,6 +317,21 @@ TEST(LanguageWalk, EveryScreenSpeaksTheActiveLanguage)
         EXPECT_TRUE(foreign.isEmpty()) << "Not in " << ui::LanguageDispatcher::languageKey(language).toStdString()
                                        << ":\n" << foreign.join(u'\n').toStdString();
     }
+    // The texts added for exporting from the preview and for the wait window
+    // were on screen in every language, so the check above saw them.
+    const std::pair<QString, QString> required[] = {
+        {u"preview"_s, u"B_Exportar.text"_s},          {u"preview"_s, u"B_Exportar.toolTip"_s},
+        {u"preview menu"_s, u"Exportar1.text"_s},     {u"wait window"_s, u".windowTitle"_s},
+        {u"wait window"_s, u"L_Etapa.text"_s},        {u"wait window"_s, u"B_Cancelar.text"_s},
+        {u"wait window, paging"_s, u"L_Etapa.text"_s},
+    };
+    for (const int language : walked.keys())
+        for (const auto &[screen, wanted] : required) {
+            const QStringList places = walked[language].value(screen).keys();
+            EXPECT_TRUE(std::any_of(places.cbegin(), places.cend(),
+                                    [&](const QString &at) { return at.endsWith(wanted); }))
+                << screen.toStdString() << " " << wanted.toStdString() << " in language " << language;
+        }
     // Every screen was seen in each language.
     EXPECT_EQ(walked[ui::LanguageDispatcher::Spanish].keys(), walked[ui::LanguageDispatcher::Portuguese].keys());
     EXPECT_EQ(walked[ui::LanguageDispatcher::English].keys(), walked[ui::LanguageDispatcher::Portuguese].keys());
