@@ -1,20 +1,24 @@
 #include "errors/inconsistenciamodel.h"
 
 #include <db/query.h>
+#include <ui/localtext.h>
 
 using namespace Qt::StringLiterals;
 
 namespace errors {
 
+const QString InconsistenciaModel::tabelaTextos =
+    u":/errors/language/tf_processarcontabilizacaoinconsistencia.json"_s;
+
 const QList<InconsistenciaModel::Coluna> &InconsistenciaModel::colunas()
 {
     static const QList<Coluna> tabela{
-        {u"Empresa"_s, u"CODIGO_EMPRESA"_s, 76},
-        {u"Data"_s, u"DATA"_s, 74},
-        {u"Chave"_s, u"CHAVE"_s, 69},
-        {u"Espécie"_s, u"ESPECIE"_s, 126},
-        {u"Documento"_s, u"DOCUMENTO"_s, 146},
-        {u"Descrição"_s, u"DESCRICAO"_s, 0},
+        {u"CODIGO_EMPRESA"_s, 76},
+        {u"DATA"_s, 74},
+        {u"CHAVE"_s, 69},
+        {u"ESPECIE"_s, 126},
+        {u"DOCUMENTO"_s, 146},
+        {u"DESCRICAO"_s, 0},
     };
     return tabela;
 }
@@ -74,7 +78,7 @@ QVariant InconsistenciaModel::headerData(int section, Qt::Orientation orientatio
     if (orientation != Qt::Horizontal || section < 0 || section >= colunas().size())
         return {};
     if (role == Qt::DisplayRole)
-        return colunas()[section].titulo;
+        return ui::localText(tabelaTextos, u"coluna."_s + colunas()[section].campo);
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignCenter);
     return {};

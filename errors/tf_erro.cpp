@@ -9,6 +9,7 @@
 #include <db/query.h>
 #include <ui/application.h>
 #include <ui/enterkeys.h>
+#include <ui/languagecomponent.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -31,6 +32,12 @@ QString mensagemDa(const std::exception &error)
 
 TF_Erro *F_Erro = nullptr;
 
+// Resources of a static library are registered by hand (outside any namespace).
+static void registraTextos()
+{
+    Q_INIT_RESOURCE(errors);
+}
+
 TF_Erro::TF_Erro(QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::TF_Erro>())
 {
@@ -38,6 +45,8 @@ TF_Erro::TF_Erro(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     m_ui->Image1->setPixmap(errors::ErrorPictures::frame());
     m_ui->Image2->setPixmap(errors::ErrorPictures::exclamation());
+    registraTextos();
+    ui::LanguageComponent::attach(this, u":/errors/language/tf_erro.json"_s);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(u"PopupMenu1"_s);

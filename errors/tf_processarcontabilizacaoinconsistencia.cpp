@@ -9,6 +9,7 @@
 #include <report/querypipeline.h>
 #include <report/report.h>
 #include <ui/application.h>
+#include <ui/languagecomponent.h>
 
 #include <QDir>
 #include <QFile>
@@ -52,7 +53,6 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
       m_relatorio(std::make_unique<report::Report>())
 {
     setObjectName(u"F_ProcessarContabilizacaoInconsistencia"_s);
-    setWindowTitle(u"Inconsistências Contábeis"_s);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
@@ -63,14 +63,15 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     divisor->setGeometry(B_Sair->geometry().right() + 1, 0, kLarguraDivisor, B_Sair->height());
     m_imprime = new QToolButton(ToolBar1);
     m_imprime->setObjectName(u"B_Imprime"_s);
-    m_imprime->setText(u"&Imprime"_s);
-    m_imprime->setToolTip(u"Imprimir o relatório"_s);
     m_imprime->setAutoRaise(true);
     m_imprime->setFocusPolicy(Qt::NoFocus);
     m_imprime->setToolButtonStyle(B_Sair->toolButtonStyle());
     m_imprime->setGeometry(divisor->geometry().right() + 1, 0, kLarguraBotao, B_Sair->height());
     connect(m_imprime, &QToolButton::clicked, this,
             [this] { ui::guarded(m_imprime, [this] { B_ImprimeClick(); }); });
+
+    registraRecursos();
+    ui::LanguageComponent::attach(this, errors::InconsistenciaModel::tabelaTextos);
 
     auto *conteudo = new QWidget(clientArea());
     m_ui->setupUi(conteudo);

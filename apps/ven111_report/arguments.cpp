@@ -43,7 +43,13 @@ QString usageText()
     return QStringLiteral(
         "Uso: ven111-report --db ARQUIVO|CONEXAO --user USUARIO --empresa N --de DD/MM/AAAA --ate DD/MM/AAAA\n"
         "                   [--agente N] [--equipes 10,20,...]\n"
-        "                   [--pdf ARQUIVO] [--xlsx ARQUIVO] [--csv ARQUIVO] [--resumo-csv ARQUIVO]\n");
+        "                   [--pdf ARQUIVO] [--xlsx ARQUIVO] [--csv ARQUIVO] [--resumo-csv ARQUIVO]\n"
+        "       ven111-report --help | --version\n");
+}
+
+QString versionText()
+{
+    return QStringLiteral("ven111-report " NORDA_VERSION "\n");
 }
 
 BatchArguments parseArguments(const QStringList &arguments)
@@ -53,12 +59,18 @@ BatchArguments parseArguments(const QStringList &arguments)
     for (const char *name : {"db", "user", "empresa", "de", "ate", "agente", "equipes",
                              "pdf", "xlsx", "csv", "resumo-csv"})
         parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("valor")));
+    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("help"), QStringLiteral("h")}));
+    parser.addOption(QCommandLineOption(QStringLiteral("version")));
     if (!parser.parse(arguments))
         throw UsageError(parser.errorText());
+    BatchArguments result;
+    result.help = parser.isSet(QStringLiteral("help"));
+    result.version = parser.isSet(QStringLiteral("version"));
+    if (result.help || result.version)
+        return result;
     if (!parser.positionalArguments().isEmpty())
         throw UsageError(QStringLiteral("Argumento inesperado: \"%1\"").arg(parser.positionalArguments().constFirst()));
 
-    BatchArguments result;
     result.database = required(parser, QStringLiteral("db"));
     result.user = required(parser, QStringLiteral("user"));
     if (!parser.isSet(QStringLiteral("empresa")))

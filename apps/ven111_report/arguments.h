@@ -11,6 +11,9 @@ struct BatchArguments {
     QString user;              // database user of the session
     ven111::Filters filters;
     QString pdf, xlsx, csv, summaryCsv;   // outputs; empty: not written
+    // --help or --version: print that and run nothing (no other option checked).
+    bool help = false;
+    bool version = false;
 };
 
 // A command line that cannot run; the message says what to fix.
@@ -25,6 +28,7 @@ private:
 };
 
 QString usageText();
+QString versionText();   // "ven111-report <version>"
 
 // Throws UsageError for a malformed command line and ven111::InvalidFilter
 // (with the window's messages) for refused dates.

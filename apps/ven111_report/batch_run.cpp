@@ -153,7 +153,7 @@ void runBatch(const BatchArguments &arguments)
                    .arg(arguments.filters.company)
                    .arg(arguments.user.toUpper()));
 
-    QString agentName = QStringLiteral("< Todos >");
+    QString agentName = ven111::CommissionReport::allAgentsName();
     if (arguments.filters.agent != 0) {
         const std::optional<QString> name = queries.agentName(arguments.filters.agent, arguments.filters.company);
         if (!name)

@@ -74,6 +74,10 @@ int main(int argc, char *argv[])
     installInterruption();
     try {
         const BatchArguments arguments = parseArguments(QGuiApplication::arguments());
+        if (arguments.help || arguments.version) {
+            std::fputs((arguments.help ? usageText() : versionText()).toUtf8().constData(), stdout);
+            return 0;
+        }
         runBatch(arguments);
         return 0;
     } catch (...) {

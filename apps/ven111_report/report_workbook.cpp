@@ -2,6 +2,7 @@
 
 #include "reportframe/xlsxtableexport.h"
 #include "ven111/commission_queries.h"
+#include "ven111/overall_rate.h"
 
 #include <iterator>
 
@@ -57,11 +58,29 @@ std::vector<reportframe::XlsxColumn> columns(const ColumnText (&texts)[N])
     return out;
 }
 
+// The summary's "Total Geral" as the report prints it: the sums and the
+// overall rate, in the place of the price table.
+reportframe::XlsxTotalLine grandTotal()
+{
+    const QString commission = QStringLiteral("VALOR_COMISSAO"), received = QStringLiteral("VALOR_RECEBIDO");
+    reportframe::XlsxTotalLine total;
+    total.caption = QStringLiteral("Total Geral");
+    total.captionField = QStringLiteral("NUMERO_TABELA");
+    for (const char16_t *field : {u"QUANTIDADE_FATURADO", u"PESO_FATURADO", u"VALOR_FATURADO", u"QUANTIDADE_RECEBIDO",
+                                  u"PESO_RECEBIDO", u"VALOR_RECEBIDO", u"VALOR_COMISSAO"})
+        total.summedFields.push_back(QString::fromUtf16(field));
+    total.computedFields.emplace_back(QStringLiteral("ALIQUOTA_COMISSAO"), [=](const reportframe::XlsxTotalLine::Sums &sums) {
+        return ven111::overallRate(sums.value(commission), sums.value(received));
+    });
+    return total;
+}
+
 } // namespace
 
 void writeReportWorkbook(ven111::CommissionQueries &queries, const QString &path)
 {
-    reportframe::XlsxTableExport().write({{QStringLiteral("VEN111"), &queries.Q_Relatorio(), columns(kRowColumns)},
-                                          {QStringLiteral("Resumo"), &queries.QResumo(), columns(kSummaryColumns)}},
-                                         path);
+    reportframe::XlsxTableExport().write(
+        {{QStringLiteral("VEN111"), &queries.Q_Relatorio(), columns(kRowColumns), std::nullopt},
+         {QStringLiteral("Resumo"), &queries.QResumo(), columns(kSummaryColumns), grandTotal()}},
+        path);
 }

@@ -26,6 +26,7 @@ const char usage[] =
     "                                calls an operation and prints its result (and its\n"
     "                                returned in-out and out parameters) as XML\n"
     "                                (VALUE: text, or @FILE; records as XML; arrays by repeating)\n"
+    "  --help, --version             this text; the program's version\n"
     "Settings (before registration): ravex/namespace, safetrace/namespace, cargas/restClienteNamespace;\n"
     "  MODULE/endpoint (e.g. WS_CEP/endpoint): the address --wsdl writes without --endpoint.\n";
 
@@ -73,6 +74,8 @@ int main(int argc, char *argv[])
         return command == u"--call" ? caller::call(args.mid(1), out, err) : caller::wsdl(args.mid(1), out, err);
     } else if (command == u"--help" || command == u"-h") {
         std::fputs(usage, stdout);
+    } else if (command == u"--version") {
+        std::fputs("ven111-services " NORDA_VERSION "\n", stdout);
     } else {
         return usageError(command.isEmpty() ? QStringLiteral("no command") : QStringLiteral("bad arguments"));
     }

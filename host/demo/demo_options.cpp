@@ -34,7 +34,13 @@ std::string defaultPlugin()
 const char *demoUsage()
 {
     return "usage: ven111-demo-host --db FILE|CONNECTION --user NAME [--language N] [--modal 0|1]"
-           " [--company N] [--plugin PATH]\n";
+           " [--company N] [--plugin PATH]\n"
+           "       ven111-demo-host --help | --version\n";
+}
+
+const char *demoVersion()
+{
+    return "ven111-demo-host " NORDA_VERSION "\n";
 }
 
 bool parseDemoOptions(int argc, char **argv, DemoOptions &options, std::string &error)
@@ -42,6 +48,11 @@ bool parseDemoOptions(int argc, char **argv, DemoOptions &options, std::string &
     options.plugin = defaultPlugin();
     for (int i = 1; i < argc; ++i) {
         const std::string_view name = argv[i];
+        if (name == "--help" || name == "-h" || name == "--version") {
+            options.help = name != "--version";
+            options.version = name == "--version";
+            return true;
+        }
         if (i + 1 >= argc) {
             error = "missing value for " + std::string(name);
             return false;

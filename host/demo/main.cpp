@@ -3,6 +3,7 @@
 // parameters, loads libven111.so, calls DBSync, the report export and
 // LibExit, and unloads it.
 #include "demo_options.h"
+#include "open_database.h"
 #include "session_rows.h"
 
 #include "nordadb.h"
@@ -24,9 +25,10 @@ Fn symbol(void *library, const char *name)
 int run(const DemoOptions &options)
 {
     // A file, or a PostgreSQL connection string (never echoed: it may hold a password).
-    nordadb_handle *handle = nordadb_open(nullptr, options.database.c_str(), options.user.c_str());
+    std::string problem;
+    nordadb_handle *handle = openHostDatabase(options.database, options.user, problem);
     if (!handle) {
-        std::fprintf(stderr, "ven111-demo-host: cannot open the database: %s\n", nordadb_last_error(nullptr));
+        std::fprintf(stderr, "ven111-demo-host: %s\n", problem.c_str());
         return 1;
     }
     if (!writeSessionRows(handle, options)) {
@@ -67,6 +69,10 @@ int main(int argc, char **argv)
     if (!parseDemoOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "ven111-demo-host: %s\n%s", error.c_str(), demoUsage());
         return 2;
+    }
+    if (options.help || options.version) {
+        std::fputs(options.help ? demoUsage() : demoVersion(), stdout);
+        return 0;
     }
     return run(options);
 }

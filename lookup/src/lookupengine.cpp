@@ -58,13 +58,31 @@ void LookupEngine::afterOpen()
         const bool rowId = m_model->fieldName(c).toUpper() == u"ROWID";
         m_grid->setColumnHidden(c, m_hidesRowId && rowId);
     }
-    if (m_fitsColumns) {
-        m_grid->horizontalHeader()->setStretchLastSection(true);
-        m_grid->resizeColumnsToContents();
-    }
+    if (m_fitsColumns)
+        fitColumns();
     if (m_afterOpenStep)
         m_afterOpenStep();
     setCurrentRow(0);
+}
+
+void LookupEngine::fitColumns()
+{
+    QHeaderView *header = m_grid->horizontalHeader();
+    const int last = m_model->columnCount() - 1;
+    // A search shows the same columns over fewer rows: they keep the width
+    // they had, so the grid does not narrow and leave its right part empty.
+    const QStringList fields = fieldNames();
+    QList<int> before;
+    if (fields == m_fittedFields)
+        for (int c = 0; c < last; ++c)
+            before << header->sectionSize(c);
+    header->setStretchLastSection(false);
+    m_grid->resizeColumnsToContents();
+    for (int c = 0; c < before.size(); ++c)
+        header->resizeSection(c, qMax(before[c], header->sectionSize(c)));
+    // Set again, so the last column takes what is left of the grid now.
+    header->setStretchLastSection(true);
+    m_fittedFields = fields;
 }
 
 CaseMode LookupEngine::caseMode() const
@@ -76,11 +94,18 @@ CaseMode LookupEngine::caseMode() const
     return CaseMode::Exact;
 }
 
+QString LookupEngine::comparisonKey() const
+{
+    // The shown item is in the user's language; its data is the comparison's name.
+    const QVariant key = m_controls.comparison->currentData();
+    return key.isValid() ? key.toString() : m_controls.comparison->currentText();
+}
+
 QString LookupEngine::conditionLine() const
 {
     Q_ASSERT(m_controls.column && m_controls.comparison && m_controls.word);
     return lookup::conditionLine(caseMode(), m_controls.column->currentText(),
-                                 m_controls.comparison->currentText(),
+                                 comparisonKey(),
                                  m_controls.word->text());
 }
 

@@ -1,6 +1,8 @@
 #include "lookup/tf_pesquisaglobal.h"
 #include "lookup/busycursor.h"
 #include "lookup/keyrouting.h"
+#include "lookup/lookuptexts.h"
+#include "ui/screencentre.h"
 #include "lookup/lookupengine.h"
 #include "lookup/resultsetmodel.h"
 #include "lookup/sortclauserewrite.h"
@@ -34,6 +36,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent)
     ui->B_Pesquisa->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
 
     // The grid's menu keys act only while the grid has the focus.
+    ui::centreOnEachShow(this);
+    lookup::translateLookup(this, u":/lookup/language/tf_pesquisaglobal.json"_s);
     lookup::attachContextMenu(ui->DBGrid1, {ui->Pesquisar1, nullptr, ui->OK1, ui->Cancela1});
     lookup::attachContextMenu(ui->Panel1, {ui->Pesquisar2});
 
@@ -166,7 +170,7 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(int column)
             restoreParams();
             m_engine->reopen();
         } catch (const std::exception &) {
-            ui::MessageBox::error(this, u"Erro no filtro!"_s);
+            ui::MessageBox::error(this, lookup::lookupMessage(u"erroFiltro"_s));
             query.setSql(previous);
             restoreParams();
             m_engine->reopen();

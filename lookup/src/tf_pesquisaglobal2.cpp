@@ -1,5 +1,7 @@
 #include "lookup/tf_pesquisaglobal2.h"
 #include "lookup/keyrouting.h"
+#include "lookup/lookuptexts.h"
+#include "ui/screencentre.h"
 #include "lookup/lookupengine.h"
 #include "ui_tf_pesquisaglobal2.h"
 #include <QHeaderView>
@@ -24,6 +26,8 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent)
     ui->B_Pesquisa->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
 
     // Enter anywhere in the search panel searches instead of confirming.
+    ui::centreOnEachShow(this);
+    lookup::translateLookup(this, u":/lookup/language/tf_pesquisaglobal2.json"_s);
     lookup::installLookupMenus(this, ui->DBGrid1,
                                {ui->Pesquisar1, ui->OK1, ui->Cancela1, ui->Localizar1}, ui->Panel1,
                                {ui->Word_Search, ui->ComboBox1, ui->ComboBox2, ui->B_Pesquisa,

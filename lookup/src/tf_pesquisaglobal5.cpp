@@ -1,5 +1,7 @@
 #include "lookup/tf_pesquisaglobal5.h"
 #include "lookup/keyrouting.h"
+#include "lookup/lookuptexts.h"
+#include "ui/screencentre.h"
 #include "lookup/lookupengine.h"
 #include "ui_tf_pesquisaglobal5.h"
 #include <QHeaderView>
@@ -22,6 +24,8 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)
     m_engine->setFitsColumnsToContents(true);
     ui->DBGrid1->horizontalHeader()->setSectionsClickable(true);
 
+    ui::centreOnEachShow(this);
+    lookup::translateLookup(this);
     lookup::installLookupMenus(this, ui->DBGrid1, {ui->Pesquisar1, ui->OK1, ui->Cancela1, ui->Localizar1},
                                ui->Word_Search, {ui->Word_Search});
 

@@ -2,6 +2,8 @@
 #include "lookup/activerowdelegate.h"
 #include "lookup/busycursor.h"
 #include "lookup/keyrouting.h"
+#include "lookup/lookuptexts.h"
+#include "ui/screencentre.h"
 #include "lookup/lookupengine.h"
 #include "lookup/resultsetmodel.h"
 #include "ui_tf_pesquisaglobal5report.h"
@@ -40,6 +42,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent)
     ui->b_DesmarcarTodos->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
     ui->b_InverterSelecao->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
 
+    ui::centreOnEachShow(this);
+    lookup::translateLookup(this);
     lookup::installLookupMenus(this, ui->cxGrid1, {ui->Pesquisar1, ui->OK1, ui->Cancela1, ui->Localizar1},
                                ui->Word_Search, {ui->Word_Search});
 
@@ -245,7 +249,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick()
     ui::guarded(this, [this] {
         if (m_activeFilter && !ui->chkAtivos->isChecked() && !ui->chkInativos->isChecked()) {
             ui::MessageBox::information(
-                this, u"Informe uma das situações, \"Ativo\" ou \"Inativo\" !"_s);
+                this, lookup::lookupMessage(u"informeSituacao"_s));
             return;
         }
         const auto &p = parametrosPesquisa;

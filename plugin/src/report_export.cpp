@@ -4,6 +4,7 @@
 
 #include <data/database_routines.h>
 #include <ui/application.h>
+#include <ui/localtext.h>
 #include <ui/messagebox.h>
 
 #include <QDialog>
@@ -44,7 +45,7 @@ void showReportWindow(bool modal, const ReportExportContext &context)
     const QDateTime server = context.serverClock();
     const QDateTime local = context.localClock();
     if (clocksTooFarApart(server, local)) {
-        context.warn(u"Data/hora do servidor é muito diferente do computador local."_s);
+        context.warn(ui::localText(u":/ui/language/messages.json"_s, u"clockDifference"_s));
         return;
     }
     window->exec();

@@ -1,5 +1,8 @@
 #include "reportframe/exportmessages.h"
 
+#include "resources.h"
+
+#include "ui/localtext.h"
 #include "ui/messagebox.h"
 
 #include <QMessageBox>
@@ -9,16 +12,24 @@ using namespace Qt::StringLiterals;
 
 namespace reportframe::exportmessages {
 
-const QString sucesso = u"Relatório exportado com sucesso"_s;
-const QString sobrescrever = u"O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?"_s;
-const QString visualizarPlanilha = u"Exportação concluída! \r\nDeseja visualizar a planilha?"_s;
-const QString tituloConcluido = u".:: Processo Concluído ::."_s;
-const QString erroGerarArquivo =
-    u"Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice."_s;
-const QString semPlanilha = u"Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\r\n"
-                            u"Verifique se algum destes softwares estão instalado!"_s;
-const QString tituloAdvertencia = u".:: Advertência ::."_s;
-const QString caminhoVazio = u"Não foi informado o caminho para salvar o arquivo. Por favor, verifique!"_s;
+namespace {
+
+QString text(const QString &key)
+{
+    initResources();
+    return ui::localText(u":/reportframe/language/messages.json"_s, key);
+}
+
+} // namespace
+
+QString sucesso() { return text(u"sucesso"_s); }
+QString sobrescrever() { return text(u"sobrescrever"_s); }
+QString visualizarPlanilha() { return text(u"visualizarPlanilha"_s); }
+QString tituloConcluido() { return text(u"tituloConcluido"_s); }
+QString erroGerarArquivo() { return text(u"erroGerarArquivo"_s); }
+QString semPlanilha() { return text(u"semPlanilha"_s); }
+QString tituloAdvertencia() { return text(u"tituloAdvertencia"_s); }
+QString caminhoVazio() { return text(u"caminhoVazio"_s); }
 
 namespace {
 
@@ -49,17 +60,17 @@ bool showBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, cons
 
 bool askOverwrite(QWidget *parent)
 {
-    return showBox(parent, QMessageBox::Warning, ui::MessageBox::caption(u"warning"_s), sobrescrever, true);
+    return showBox(parent, QMessageBox::Warning, ui::MessageBox::caption(u"warning"_s), sobrescrever(), true);
 }
 
 bool askOpenSpreadsheet(QWidget *parent)
 {
-    return showBox(parent, QMessageBox::Question, tituloConcluido, visualizarPlanilha, true);
+    return showBox(parent, QMessageBox::Question, tituloConcluido(), visualizarPlanilha(), true);
 }
 
 void warnNoSpreadsheetApplication(QWidget *parent)
 {
-    showBox(parent, QMessageBox::Warning, tituloAdvertencia, semPlanilha, false);
+    showBox(parent, QMessageBox::Warning, tituloAdvertencia(), semPlanilha(), false);
 }
 
 } // namespace reportframe::exportmessages

@@ -4,6 +4,7 @@
 #include "reportframe/titlesort.h"
 #include "ui/application.h"
 #include "ui/focusexit.h"
+#include "ui/languagecomponent.h"
 
 #include "db/query.h"
 
@@ -17,10 +18,9 @@ using namespace Qt::StringLiterals;
 TF_Consult_Form5::TF_Consult_Form5(QWidget *parent) : TF_Single_Form5(parent)
 {
     Ui::TF_Consult_Form5::setupUi(ToolBar1);
-    setWindowTitle(u"F_Consult_Form5"_s);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    B_Sair->setToolTip(u"Fechar a janela"_s);
+    ui::LanguageComponent::attach(this, u":/reportframe/language/tf_consult_form5.json"_s);
     // The search button keeps its hint but does not show it.
     B_Localiza->installEventFilter(this);
     connect(B_Localiza, &QToolButton::clicked, this,

@@ -6,8 +6,11 @@
 #include "report/querypipeline.h"
 #include "report/report.h"
 #include "report/viewer.h"
+#include "resources.h"
 #include "ui/application.h"
 #include "ui/languagecomponent.h"
+#include "ui/languagedispatcher.h"
+#include "ui/localtext.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -17,35 +20,32 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
+#include <iterator>
 #include <stdexcept>
 
 TF_Preview *F_Preview = nullptr;
 
-// Resources of a static library register only when named from its code.
-static void initPreviewResources()
-{
-    Q_INIT_RESOURCE(norda_reportframe);
-}
-
 namespace {
 
+// The window's texts; the zoom list's item texts are in it too.
+const QString textTable = QStringLiteral(":/reportframe/language/tf_preview.json");
+
 struct ZoomChoice {
-    const char16_t *text;
     report::Viewer::ZoomMode mode;
     int percentage; // for ZoomMode::Percentage
 };
 
-// The zoom list, in the order its texts are compared.
+// The zoom list in the order of its items (texts in the text table).
 constexpr ZoomChoice zoomChoices[] = {
-    {u"Largura da Página", report::Viewer::ZoomMode::PageWidth, 0},
-    {u"Página Inteira", report::Viewer::ZoomMode::WholePage, 0},
-    {u"Tamanho Normal", report::Viewer::ZoomMode::Percentage, 100},
-    {u"10%", report::Viewer::ZoomMode::Percentage, 10},
-    {u"25%", report::Viewer::ZoomMode::Percentage, 25},
-    {u"50%", report::Viewer::ZoomMode::Percentage, 50},
-    {u"75%", report::Viewer::ZoomMode::Percentage, 75},
-    {u"100%", report::Viewer::ZoomMode::Percentage, 100},
-    {u"150%", report::Viewer::ZoomMode::Percentage, 150},
+    {report::Viewer::ZoomMode::PageWidth, 0},
+    {report::Viewer::ZoomMode::WholePage, 0},
+    {report::Viewer::ZoomMode::Percentage, 100},
+    {report::Viewer::ZoomMode::Percentage, 10},
+    {report::Viewer::ZoomMode::Percentage, 25},
+    {report::Viewer::ZoomMode::Percentage, 50},
+    {report::Viewer::ZoomMode::Percentage, 75},
+    {report::Viewer::ZoomMode::Percentage, 100},
+    {report::Viewer::ZoomMode::Percentage, 150},
 };
 
 constexpr int pageScrollSteps = 10;
@@ -86,7 +86,7 @@ private:
 
 TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
 {
-    initPreviewResources();
+    reportframe::initResources();
     setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -100,8 +100,14 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
     SpeedButton5->setIcon(style()->standardIcon(QStyle::SP_MediaSeekForward));
     SpeedButton6->setIcon(style()->standardIcon(QStyle::SP_MediaSkipForward));
 
-    for (const ZoomChoice &choice : zoomChoices)
-        AdrockComboBox1->addItem(QString::fromUtf16(choice.text));
+    for (int i = 0; i < int(std::size(zoomChoices)); ++i)
+        AdrockComboBox1->addItem(QString());
+    // One language component holds the window's texts, the zoom items and the status line's.
+    siLang_F_Preview = ui::LanguageComponent::attach(this, textTable);
+    siLang_F_Preview->setObjectName(QStringLiteral("siLang_F_Preview"));
+    useStatusTexts();
+    connect(&ui::LanguageDispatcher::instance(), &ui::LanguageDispatcher::languageChanged, this,
+            [this] { useStatusTexts(); });
     // The list shows its longest item whole, whatever the font; its panel grows with it.
     AdrockComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     if (const int grow = AdrockComboBox1->sizeHint().width() - AdrockComboBox1->width(); grow > 0) {
@@ -149,9 +155,6 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
     connect(Sair1, &QAction::triggered, B_Sair, &QToolButton::click);
 
     NumEdit1->installEventFilter(this);
-
-    siLang_F_Preview = new ui::LanguageComponent(this, QStringLiteral(":/reportframe/language/tf_preview.json"));
-    siLang_F_Preview->setObjectName(QStringLiteral("siLang_F_Preview"));
 }
 
 TF_Preview::~TF_Preview() = default;
@@ -299,17 +302,21 @@ void TF_Preview::SpeedButton6Click(QObject *)
 
 void TF_Preview::AdrockComboBox1Change(QObject *)
 {
-    const QString text = AdrockComboBox1->currentText();
-    for (const ZoomChoice &choice : zoomChoices) {
-        if (text != QString::fromUtf16(choice.text))
-            continue;
+    const int index = AdrockComboBox1->currentIndex();
+    if (index >= 0 && index < int(std::size(zoomChoices))) {
+        const ZoomChoice &choice = zoomChoices[index];
         if (choice.mode == report::Viewer::ZoomMode::Percentage)
             ppViewer1->setZoomPercentage(choice.percentage);
         else
             ppViewer1->setZoomMode(choice.mode);
-        break;
     }
     NumEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TF_Preview::useStatusTexts()
+{
+    ppViewer1->setStatusTexts(ui::localText(textTable, QStringLiteral("status.page")),
+                              ui::localText(textTable, QStringLiteral("status.generating")));
 }
 
 void TF_Preview::B_ImprimeClick(QObject *)

@@ -1,24 +1,20 @@
 #include "reportframe/tf_print_form5.h"
 
 #include "reportframe/enterkey.h"
+#include "resources.h"
 #include "reportframe/tf_preview.h"
 #include "ui/application.h"
 #include "ui/focusexit.h"
 #include "ui/keypreview.h"
 #include "ui/languagecomponent.h"
+#include "ui/screencentre.h"
 
 #include <QKeyEvent>
 #include <QPrintDialog>
 
-// Resources of a static library register only when named from its code.
-static void initReportFrameResources()
-{
-    Q_INIT_RESOURCE(norda_reportframe);
-}
-
 TF_Print_Form5::TF_Print_Form5(QWidget *parent) : QDialog(parent)
 {
-    initReportFrameResources();
+    reportframe::initResources();
     Ui::TF_Print_Form5::setupUi(this);
     // Fixed single border, system menu only.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -28,6 +24,7 @@ TF_Print_Form5::TF_Print_Form5(QWidget *parent) : QDialog(parent)
     siLang_F_Print_Form5 =
         new ui::LanguageComponent(this, QStringLiteral(":/reportframe/language/tf_print_form5.json"));
     siLang_F_Print_Form5->setObjectName(QStringLiteral("siLang_F_Print_Form5"));
+    ui::centreOnEachShow(this);
 
     EventoVisualizaFilho = [this](QObject *sender) { B_VisualizaClick(sender); };
     EventoImprimeFilho = [this](QObject *sender) { B_ImprimeClick(sender); };

@@ -28,7 +28,7 @@ void TF_Print_Form5::exportar_pdf(report::Report &report, const QString &path)
     report.setTextFileName(path);
     report.setShowPrintDialog(false);
     report.print();
-    ui::MessageBox::information(this, exportmessages::sucesso);
+    ui::MessageBox::information(this, exportmessages::sucesso());
 }
 
 void TF_Print_Form5::exportar_excel2(db::Query &query, const QString &path)
@@ -43,7 +43,7 @@ void TF_Print_Form5::exportar_excel2(db::Query &query, const QString &path)
         if (exportmessages::askOpenSpreadsheet(this))
             AbrirPlanilha(xls.fileName());
     } catch (...) {
-        ui::MessageBox::information(this, exportmessages::erroGerarArquivo);
+        ui::MessageBox::information(this, exportmessages::erroGerarArquivo());
     }
 }
 
@@ -57,7 +57,7 @@ void TF_Print_Form5::exportar_excel(db::Query &query, const QString &path, int c
         ~RestoreCursor() { window->unsetCursor(); }
     } restore{this};
     XlsxContentExport(columnCount).write(query, path);
-    ui::MessageBox::information(this, exportmessages::sucesso);
+    ui::MessageBox::information(this, exportmessages::sucesso());
 }
 
 void TF_Print_Form5::exportar_relatorio(db::Query &query, report::Report &report, int columnCount)

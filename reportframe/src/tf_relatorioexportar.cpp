@@ -3,6 +3,7 @@
 #include "reportframe/exportmessages.h"
 #include "reportframe/tf_print_form5.h"
 #include "ui/application.h"
+#include "ui/languagecomponent.h"
 #include "ui/messagebox.h"
 
 #include <QFileDialog>
@@ -20,10 +21,8 @@ TF_Print_Form5 *F_Print_Form5 = nullptr;
 TF_RelatorioExportar::TF_RelatorioExportar(QWidget *parent) : TF_Consult_Form5(parent)
 {
     Ui::TF_RelatorioExportar::setupUi(clientArea());
-    setWindowTitle(u"Exportar"_s);
     setClientSize(QSize(489, 168));
-    B_Localiza->setText(u"&Salvar"_s);
-    B_Localiza->setToolTip(u"Salvar"_s);
+    ui::LanguageComponent::attach(this, u":/reportframe/language/tf_relatorioexportar.json"_s);
     b_detalhe->hide();
     b_imprime->hide();
     b_arquivo->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
@@ -78,7 +77,7 @@ void TF_RelatorioExportar::B_LocalizaClick(QObject *sender)
 {
     TF_Consult_Form5::B_LocalizaClick(sender);
     if (caminho->text().isEmpty()) {
-        ui::MessageBox::information(this, reportframe::exportmessages::caminhoVazio);
+        ui::MessageBox::information(this, reportframe::exportmessages::caminhoVazio());
         caminho->setFocus();
         return;
     }

@@ -3,6 +3,7 @@
 #include "reportframe/enterkey.h"
 #include "ui/application.h"
 #include "ui/keypreview.h"
+#include "ui/languagecomponent.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -26,6 +27,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget *parent) : TF_Global_Form5(parent)
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu3->popup(mapToGlobal(at)); });
+    ui::LanguageComponent::attach(this, QStringLiteral(":/reportframe/language/tf_single_form5.json"));
 
     connect(B_Sair, &QToolButton::clicked, this,
             [this] { ui::guarded(B_Sair, [this] { B_SairClick(B_Sair); }); });

@@ -94,6 +94,13 @@ void XlsxBook::freezeHeaderWithFilter(lxw_worksheet *sheet, lxw_row_t lastRow, l
     check(worksheet_autofilter(sheet, 0, 0, lastRow, lastCol), lastRow, lastCol);
 }
 
+void XlsxBook::printAsTable(lxw_worksheet *sheet)
+{
+    worksheet_set_landscape(sheet);
+    worksheet_fit_to_pages(sheet, 1, 0);   // 0: as many pages down as the rows need
+    check(worksheet_repeat_rows(sheet, 0, 0), 0, 0);
+}
+
 void XlsxBook::close()
 {
     lxw_workbook *book = m_book;

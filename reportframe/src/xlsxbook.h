@@ -39,6 +39,9 @@ public:
     void setColumnWidth(lxw_worksheet *sheet, lxw_col_t col, double width);
     // The first row stays in view, with filter buttons over rows 0..lastRow.
     void freezeHeaderWithFilter(lxw_worksheet *sheet, lxw_row_t lastRow, lxw_col_t lastCol);
+    // Printing: landscape, every column on one page's width, the header row
+    // repeated at the top of each page.
+    void printAsTable(lxw_worksheet *sheet);
 
     void close();
 

@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -56,6 +57,32 @@ struct Column {
     double width;       // character units
 };
 
+// The total line sits right under the rows, outside the filter's range, so
+// sorting or filtering the rows leaves it where it is.
+void writeTotalLine(XlsxBook &book, lxw_worksheet *target, lxw_row_t line, const XlsxTotalLine &total,
+                    const XlsxTotalLine::Sums &sums, std::vector<Column> &columns)
+{
+    const auto columnOf = [&columns](const QString &field) {
+        return std::find_if(columns.begin(), columns.end(), [&](const Column &c) { return c.def->field == field; });
+    };
+    const auto writeBold = [&](const QString &field, std::optional<double> value) {
+        const auto column = columnOf(field);
+        if (column == columns.end() || !value)
+            return;
+        book.writeNumber(target, line, lxw_col_t(column - columns.begin()), *value,
+                         book.format(column->def->numberFormat, true));
+        column->width = std::max(column->width, double(shownLength(*value, column->def->numberFormat)) * kBoldWidening);
+    };
+    for (const QString &field : total.summedFields)
+        writeBold(field, sums.value(field));
+    for (const auto &[field, compute] : total.computedFields)
+        writeBold(field, compute(sums));
+    if (const auto column = columnOf(total.captionField); column != columns.end()) {
+        book.writeText(target, line, lxw_col_t(column - columns.begin()), total.caption, book.format({}, true));
+        column->width = std::max(column->width, total.caption.size() * kBoldWidening);
+    }
+}
+
 int writeSheet(XlsxBook &book, const XlsxSheet &sheet)
 {
     lxw_worksheet *target = book.addSheet(&sheet.name);
@@ -71,6 +98,7 @@ int writeSheet(XlsxBook &book, const XlsxSheet &sheet)
         columns.push_back({&c, field.index(), kind, format, c.caption.size() * kBoldWidening});
     }
 
+    XlsxTotalLine::Sums sums;
     const int rows = forEachQueryRow(query, [&](int row) {
         const auto line = lxw_row_t(row + 1);
         for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -83,6 +111,8 @@ int writeSheet(XlsxBook &book, const XlsxSheet &sheet)
             case CellKind::Number: {
                 const double number = value.asFloat();
                 book.writeNumber(target, line, col, number, c.format);
+                if (std::isfinite(number))
+                    sums[c.def->field] += number;
                 c.width = std::max(c.width, double(shownLength(number, c.def->numberFormat)));
                 break;
             }
@@ -104,10 +134,15 @@ int writeSheet(XlsxBook &book, const XlsxSheet &sheet)
             }
         }
     });
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        book.setColumnWidth(target, lxw_col_t(i), std::clamp(columns[i].width + kPadding, kMinWidth, kMaxWidth));
+    // Rows are written in order (constant memory): the filter's range ends
+    // before the total line is written.
     if (!columns.empty())
         book.freezeHeaderWithFilter(target, lxw_row_t(rows), lxw_col_t(columns.size() - 1));
+    if (sheet.total)
+        writeTotalLine(book, target, lxw_row_t(rows + 1), *sheet.total, sums, columns);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        book.setColumnWidth(target, lxw_col_t(i), std::clamp(columns[i].width + kPadding, kMinWidth, kMaxWidth));
+    book.printAsTable(target);
     return rows;
 }
 

@@ -116,6 +116,8 @@ TEST_P(JanelasTest, Ven111ClickWhoseQueryFails)
     TF_RComissoesFaturamentoLiquidacao janela(ui::Application::instance().mainWindow());
     janela.show();
     QCoreApplication::processEvents();
+    // The session has no current company: the report needs one chosen.
+    janela.cmbEmpresa->setCurrentIndex(0);
     const auto renomeia = [&](bool fora) {
         execAsOwner(postgres() ? (fora ? u"ALTER TABLE norda_ven.tabela_preco RENAME TO tabela_preco_fora"_s
                                        : u"ALTER TABLE norda_ven.tabela_preco_fora RENAME TO tabela_preco"_s)

@@ -149,7 +149,7 @@ TEST_F(ExportWindowTest, OnAFullDiskEveryExportFailsAndKeepsThePreviousFile)
     } cases[] = {
         {"pdf", [&](const QString &file) { window.exportar_pdf(rep, file); }, {overwrite}, 1},
         {"workbook", [&](const QString &file) { window.exportar_excel2(query, file); },
-         {reportframe::exportmessages::erroGerarArquivo}, 0},
+         {reportframe::exportmessages::erroGerarArquivo()}, 0},
         {"workbook by content", [&](const QString &file) { window.exportar_excel(query, file, 0); }, {overwrite}, 1},
         {"printed to a file",
          [&](const QString &file) {

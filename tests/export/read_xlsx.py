@@ -3,8 +3,9 @@
 Output: {"sheets": [names], "rows": [[cell...]...] of the first sheet,
 "widths": {"A": width, ...} of the set columns, "formats": [[number format...]...],
 "details": [the same for every sheet, with "frozen" (top left cell of the
-scrolling part or null), "filter" (autofilter range or null) and "bold"
-([[bool...]...])]}
+scrolling part or null), "filter" (autofilter range or null), "bold"
+([[bool...]...]) and "print" (orientation, pages wide and high when fitted,
+rows repeated on each page)]}
 A cell is null, {"s": text}, {"n": number}, {"d": "YYYY-MM-DDTHH:MM:SS"} or {"t": "HH:MM:SS"}.
 """
 import datetime
@@ -36,6 +37,14 @@ def read(sheet):
         "frozen": sheet.freeze_panes,
         "filter": sheet.auto_filter.ref,
         "bold": [[bool(c.font.b) for c in row] for row in sheet.iter_rows()] if rows else [],
+        "print": {
+            "orientation": sheet.page_setup.orientation,
+            "fitted": bool(sheet.sheet_properties.pageSetUpPr and sheet.sheet_properties.pageSetUpPr.fitToPage),
+            # an absent attribute is the file format's default, 1
+            "wide": 1 if sheet.page_setup.fitToWidth is None else int(sheet.page_setup.fitToWidth),
+            "high": 1 if sheet.page_setup.fitToHeight is None else int(sheet.page_setup.fitToHeight),
+            "titleRows": sheet.print_title_rows,
+        },
     }
 
 

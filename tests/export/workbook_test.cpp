@@ -261,8 +261,10 @@ TEST_F(WorkbookTest, TableWorkbookIsMadeForReading)
           {{u"NOME"_s, u"Nome do Item"_s, {}},
            {u"PRECO"_s, u"Preço"_s, u"#,##0.00"_s},
            {u"QUANTIDADE"_s, u"Qtde"_s, u"#,##0.000"_s},
-           {u"EMISSAO"_s, u"Emissão"_s, {}}}},
-         {u"Resumo"_s, &resumo, {{u"LINHAS"_s, u"Linhas"_s, u"0"_s}, {u"TOTAL"_s, u"Total"_s, u"#,##0.00"_s}}}},
+           {u"EMISSAO"_s, u"Emissão"_s, {}}},
+          std::nullopt},
+         {u"Resumo"_s, &resumo, {{u"LINHAS"_s, u"Linhas"_s, u"0"_s}, {u"TOTAL"_s, u"Total"_s, u"#,##0.00"_s}},
+          std::nullopt}},
         file);
     EXPECT_EQ(rows, (std::vector<int>{5, 1}));
 

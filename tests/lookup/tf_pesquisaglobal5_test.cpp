@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableView>
 #include <db/query.h>
 #include <gtest/gtest.h>
@@ -137,6 +138,31 @@ TEST_P(LookupDialog, SearchOutcomes)
     check.setSql(u"select count(*) from norda.item_teste"_s);
     check.open();
     EXPECT_GT(check.field(0).asInteger(), items::count);
+}
+
+// Created as the library creates it (under its hidden application window), the
+// dialog opens in the middle of the screen; a search keeps the columns as wide
+// as they were and the grid filled to its right edge.
+TEST_P(LookupDialog, OpensCentredAndASearchKeepsTheColumns)
+{
+    dialog = std::make_unique<TF_PesquisaGlobal5>(ui::Application::instance().mainWindow());
+    open([](QDialog &d) {
+        const QPoint offCentre = d.frameGeometry().center() - d.screen()->availableGeometry().center();
+        EXPECT_LE(offCentre.manhattanLength(), 4) << offCentre.x() << ", " << offCentre.y();
+        QHeaderView *header = grid(d)->horizontalHeader();
+        const int last = grid(d)->model()->columnCount() - 1;
+        const auto filled = [&] { return header->sectionViewportPosition(last) + header->sectionSize(last); };
+        EXPECT_EQ(filled(), grid(d)->viewport()->width());
+        QList<int> widths;
+        for (int c = 0; c < last; ++c)
+            widths << header->sectionSize(c);
+
+        typeSearch(d, {u"alcatra"_s, u"Contendo"_s, "RadioMaiuscula"});
+        ASSERT_EQ(grid(d)->model()->rowCount(), 3);
+        for (int c = 0; c < last; ++c)
+            EXPECT_GE(header->sectionSize(c), widths[c]) << c;
+        EXPECT_EQ(filled(), grid(d)->viewport()->width());
+    });
 }
 
 TEST_P(LookupDialog, KeysAndButtons)

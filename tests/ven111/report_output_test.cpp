@@ -167,6 +167,43 @@ TEST_F(Ven111ReportOutput, RowsAsCsv)
     EXPECT_EQ(summarySheet[u"filter"_s].toString(), u"A1:I2"_s);
 }
 
+// Printed, each sheet is landscape, one page wide, its header on every page;
+// the summary ends with the PDF's "Total Geral": the sums and the overall rate.
+TEST_F(Ven111ReportOutput, WorkbookPrintsLikeTheReportWithTheGrandTotal)
+{
+    const QString xlsx = ven111test::scratchPath(u"printed.xlsx"_s);
+    const ven111test::ToolRun tool = run({u"--xlsx"_s, xlsx});
+    ASSERT_EQ(tool.exitCode, 0) << tool.errorText.toStdString();
+    const QJsonObject book = ven111test::readWorkbook(xlsx);
+    ASSERT_FALSE(book.isEmpty()) << "openpyxl could not read the workbook";
+    for (const QJsonValue &sheet : book[u"details"_s].toArray()) {
+        const QJsonObject print = sheet[u"print"_s].toObject();
+        EXPECT_EQ(print[u"orientation"_s].toString(), u"landscape"_s);
+        EXPECT_TRUE(print[u"fitted"_s].toBool());
+        EXPECT_EQ(print[u"wide"_s].toInt(), 1);
+        EXPECT_EQ(print[u"high"_s].toInt(), 0);
+        EXPECT_EQ(print[u"titleRows"_s].toString(), u"$1:$1"_s);
+    }
+
+    const QJsonObject summary = book[u"details"_s][1].toObject();
+    const QJsonArray rows = summary[u"rows"_s].toArray();
+    ASSERT_GE(rows.size(), 3);
+    const QJsonArray total = rows.last().toArray();
+    EXPECT_EQ(total[6].toObject()[u"s"_s].toString(), u"Total Geral"_s);
+    // Sums of every price table's line; the rate from the sums, as the PDF prints it.
+    for (const int column : {0, 1, 2, 3, 4, 5, 8}) {
+        double sum = 0;
+        for (qsizetype row = 1; row < rows.size() - 1; ++row)
+            sum += rows[row][column].toObject()[u"n"_s].toDouble();
+        EXPECT_NEAR(total[column].toObject()[u"n"_s].toDouble(), sum, 1e-6) << column;
+    }
+    const double rate = total[8].toObject()[u"n"_s].toDouble() / total[5].toObject()[u"n"_s].toDouble() * 100;
+    EXPECT_NEAR(total[7].toObject()[u"n"_s].toDouble(), rate, 0.005);
+    EXPECT_TRUE(summary[u"bold"_s].toArray().last()[6].toBool());
+    // The total stays out of the filter's range.
+    EXPECT_EQ(summary[u"filter"_s].toString(), u"A1:I%1"_s.arg(rows.size() - 1));
+}
+
 TEST_F(Ven111ReportOutput, CompanyAndAgentCheckedAsTheWindowDoes)
 {
     struct Case {

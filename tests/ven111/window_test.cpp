@@ -21,6 +21,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyleOption>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -169,6 +171,43 @@ TEST_P(Ven111Window, ShowReportChecksInOrder)
     }
     EXPECT_EQ(window->relatorio().queries().Q_Relatorio().recordCount(), 1);
     EXPECT_EQ(window->relatorio().ppRelatorio().element(u"ppEquipes"_s).text(), u"< Todas >"_s);
+}
+
+// A company the user may not see (or one without its parameters row) leaves
+// the company box empty: the report is refused, with the focus on the box.
+TEST_P(Ven111Window, EmptyCompanyBoxIsRefusedWithTheFocusOnIt)
+{
+    hdb->connection().execute(u"BEGIN NORDA.PKG_NORDA.SET_EMPRESA(99); END;"_s);
+    window = std::make_unique<TF_RComissoesFaturamentoLiquidacao>();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    reactivate();
+    ASSERT_EQ(window->cmbEmpresa->currentIndex(), -1);
+    setPeriod(ven111test::periodStart(), ven111test::periodEnd());
+    window->edtDataFatFim->setFocus();
+    EXPECT_EQ(clickPreview(), QStringList{u"Informe a Empresa!"_s});
+    EXPECT_EQ(QApplication::focusWidget(), window->cmbEmpresa);
+    EXPECT_FALSE(window->relatorio().queries().Q_Relatorio().active());
+
+    window->cmbEmpresa->setCurrentIndex(0);
+    EXPECT_EQ(clickPreview(), QStringList{u"preview"_s});
+}
+
+// Hanging from the library's hidden application window, the window opens in
+// the middle of the screen, and the field that has the focus shows its mark.
+TEST_P(Ven111Window, OpensCentredWithTheFocusMarkShown)
+{
+    window = std::make_unique<TF_RComissoesFaturamentoLiquidacao>(ui::Application::instance().mainWindow());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    reactivate();
+    const QPoint offCentre = window->frameGeometry().center() - window->screen()->availableGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 4) << offCentre.x() << ", " << offCentre.y();
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QStyleOption option;
+    option.initFrom(focused);
+    EXPECT_TRUE(option.state & QStyle::State_KeyboardFocusChange) << focused->objectName().toStdString();
 }
 
 TEST_P(Ven111Window, TeamBoxLinesBecomeTheKeyListAndHeader)

@@ -8,17 +8,19 @@ class Query;
 
 namespace errors {
 
-// The listing's grid columns over the open inconsistency query: caption,
-// field and width of each column come from the column table.
+// The listing's grid columns over the open inconsistency query: field and
+// width of each column come from the column table, captions from the
+// window's text table (key "coluna.<field>") in the active language.
 class InconsistenciaModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     struct Coluna {
-        QString titulo;
         QString campo;
         int largura;   // px; 0 takes the rest of the grid
     };
     static const QList<Coluna> &colunas();
+    // The listing window's text table.
+    static const QString tabelaTextos;
 
     explicit InconsistenciaModel(db::Query &query, QObject *parent = nullptr);
 

@@ -35,9 +35,11 @@ int main(int argc, char *argv[])
     // word; ignored, the write fails and is reported.
     std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(NORDA_VERSION));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Creates a VEN111 demo database."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Database file to create (replaced), or a PostgreSQL connection string or "
                                                 "postgresql:// URI (the host schemas there are replaced)."),
                                  QStringLiteral("target"));

@@ -78,9 +78,12 @@ public:
     QVariant currentValue(int field) const;
 
 private:
+    QString comparisonKey() const;
+    void fitColumns();
     void openWith(const std::function<void()> &prepare);
     void afterOpen();
     QTableView *m_grid;
+    QStringList m_fittedFields;   // the columns fitted last
     SearchControls m_controls;
     std::unique_ptr<db::Query> m_query;
     ResultSetModel *m_model;

@@ -64,6 +64,10 @@ struct Engine::Run {
     const BandDef *summary = nullptr;
     const ElementDef *subReport = nullptr;
     Run *child = nullptr;
+    // A list without groups that ends in totals (the summary per price
+    // table): its last line, with the title when it is also the first, goes
+    // onto the page of the totals, so the totals never stand alone.
+    bool keepsTotalsWithLastLine = false;
 };
 
 Engine::Engine(Report &report, bool collectItems)
@@ -179,6 +183,9 @@ void Engine::startRun(Run &run)
     run.summary = def.band(BandType::Summary);
     for (auto &[element, slot] : run.calcs)
         element->reset();
+    run.keepsTotalsWithLastLine = run.summary && !run.subReport && def.groups.empty();
+    if (run.keepsTotalsWithLastLine)
+        beginHold();   // the title waits for the first line
 
     if (run.pipe) {
         run.pipe->first();
@@ -247,6 +254,11 @@ bool Engine::stepRun(Run &run)
             emitBand(groups[g].header, run, run.cur);
         }
         accumulate(run);
+        if (run.keepsTotalsWithLastLine && !run.firstRow) {
+            // The line before is not the last: it may stand on its own.
+            endHold();
+            beginHold();
+        }
         if (const BandDef *detail = run.def->band(BandType::Detail))
             emitBand(*detail, run, run.cur);
         for (; run.orphanReleases > 0; --run.orphanReleases)
@@ -262,6 +274,8 @@ bool Engine::stepRun(Run &run)
             return true;
         if (!run.subReport) {
             emitBand(*run.summary, run, run.cur);
+            if (run.keepsTotalsWithLastLine)
+                endHold();
             return true;
         }
         // The summary's elements above the sub-report, the sub-report in the

@@ -28,6 +28,8 @@ struct Viewer::Impl {
     ZoomMode mode = ZoomMode::PageWidth;
     int percent = 100;
     QString status = QStringLiteral("...");
+    QString pageStatus = QStringLiteral("Página %1 de %2");
+    QString generatingStatus = QStringLiteral("Gerando página %1...");
     std::optional<PassRunner> passes;
     std::unique_ptr<Engine> engine;
     int timer = 0;
@@ -140,10 +142,10 @@ void Viewer::timerEvent(QTimerEvent *event)
         d->engine.reset();
         d->cachePage = 0;
         viewport()->update();
-        setStatus(u"Página %1 de %2"_s.arg(d->current).arg(pageCount()));
+        setStatus(d->pageStatus.arg(d->current).arg(pageCount()));
         Q_EMIT generationFinished(pageCount());
     } else {
-        setStatus(u"Gerando página %1..."_s.arg(pageCount()));
+        setStatus(d->generatingStatus.arg(pageCount()));
     }
 }
 
@@ -160,7 +162,7 @@ void Viewer::finishGeneration()
     d->complete = true;
     d->cachePage = 0;
     viewport()->update();
-    setStatus(u"Página %1 de %2"_s.arg(d->current).arg(pageCount()));
+    setStatus(d->pageStatus.arg(d->current).arg(pageCount()));
     Q_EMIT generationFinished(pageCount());
 }
 
@@ -194,9 +196,9 @@ void Viewer::gotoPage(int pageNo)
     updateGeometry_();
     viewport()->update();
     if (d->complete)
-        setStatus(u"Página %1 de %2"_s.arg(d->current).arg(pageCount()));
+        setStatus(d->pageStatus.arg(d->current).arg(pageCount()));
     else
-        setStatus(u"Gerando página %1..."_s.arg(pageCount()));
+        setStatus(d->generatingStatus.arg(pageCount()));
     if (changed)
         Q_EMIT pageChanged(d->current);
 }
@@ -240,6 +242,12 @@ void Viewer::setZoomPercentage(int percent)
     d->percent = std::clamp(percent, 5, 800);
     updateGeometry_();
     viewport()->update();
+}
+
+void Viewer::setStatusTexts(const QString &pageOfCount, const QString &generating)
+{
+    d->pageStatus = pageOfCount;
+    d->generatingStatus = generating;
 }
 
 QString Viewer::status() const

@@ -5,6 +5,7 @@
 #include "ui/dateformat.h"
 #include "ui/focusexit.h"
 #include "ui/languagedispatcher.h"
+#include "ui/localtext.h"
 #include "ui/messagebox.h"
 
 #include <QAction>
@@ -49,6 +50,12 @@ QLocale calendarLocale()
     }
 }
 
+// A control text in the active language, unless a translation file gives its own.
+QString dateText(const QString &identifier)
+{
+    return controlText(identifier, localText(u":/ui/language/controls.json"_s, identifier));
+}
+
 } // namespace
 
 DateEdit::DateEdit(QWidget *parent) : QLineEdit(parent)
@@ -85,7 +92,7 @@ void DateEdit::checkDate()
 {
     if (isBlank() || date().isValid())
         return;
-    MessageBox::warning(window(), controlText(u"date.invalid"_s, u"Data inválida: %1"_s).arg(text()));
+    MessageBox::warning(window(), dateText(u"date.invalid"_s).arg(text()));
     setFocus(Qt::OtherFocusReason);
     selectAll();
     abort();
@@ -100,9 +107,9 @@ void DateEdit::showCalendar()
         m_calendar = new QCalendarWidget(m_popup);
         m_calendar->setObjectName(u"calendar"_s);
         m_calendar->setGridVisible(true);
-        auto *today = new QPushButton(controlText(u"date.today"_s, u"Hoje"_s), m_popup);
+        auto *today = new QPushButton(m_popup);
         today->setObjectName(u"calendarToday"_s);
-        auto *clear = new QPushButton(controlText(u"date.clear"_s, u"Limpar"_s), m_popup);
+        auto *clear = new QPushButton(m_popup);
         clear->setObjectName(u"calendarClear"_s);
         auto *buttons = new QHBoxLayout;
         buttons->addWidget(today);
@@ -117,7 +124,10 @@ void DateEdit::showCalendar()
         connect(today, &QPushButton::clicked, this, [this] { choose(QDate::currentDate()); });
         connect(clear, &QPushButton::clicked, this, [this] { choose(QDate()); });
     }
+    // The language may have changed since the calendar was last shown.
     m_calendar->setLocale(calendarLocale());
+    m_popup->findChild<QPushButton *>(u"calendarToday"_s)->setText(dateText(u"date.today"_s));
+    m_popup->findChild<QPushButton *>(u"calendarClear"_s)->setText(dateText(u"date.clear"_s));
     m_calendar->setSelectedDate(date().isValid() ? date() : QDate::currentDate());
     m_popup->adjustSize();
     m_popup->move(mapToGlobal(QPoint(0, height())));

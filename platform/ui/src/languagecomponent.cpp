@@ -2,7 +2,10 @@
 
 #include "ui/languagedispatcher.h"
 
+#include <QComboBox>
 #include <QWidget>
+
+using namespace Qt::StringLiterals;
 
 namespace ui {
 
@@ -21,6 +24,29 @@ void LanguageComponent::addTable(const QString &tablePath)
     apply(LanguageDispatcher::instance().activeLanguage());
 }
 
+LanguageComponent *LanguageComponent::attach(QWidget *window, const QString &tablePath)
+{
+    if (auto *component = window->findChild<LanguageComponent *>(QString(), Qt::FindDirectChildrenOnly)) {
+        component->addTable(tablePath);
+        return component;
+    }
+    return new LanguageComponent(window, tablePath);
+}
+
+namespace {
+
+void setItemTexts(QComboBox *box, const QString &lines)
+{
+    const QStringList texts = lines.split(u'\n');
+    for (int i = 0; i < box->count() && i < texts.size(); ++i) {
+        if (!box->itemData(i).isValid())
+            box->setItemData(i, box->itemText(i));
+        box->setItemText(i, texts[i]);
+    }
+}
+
+} // namespace
+
 void LanguageComponent::apply(int language)
 {
     if (LanguageDispatcher::languageKey(language).isEmpty())
@@ -29,7 +55,11 @@ void LanguageComponent::apply(int language)
         QObject *target = entry.object.isEmpty()
             ? static_cast<QObject *>(m_window)
             : m_window->findChild<QObject *>(entry.object);
-        if (target)
+        if (!target)
+            continue;
+        if (auto *box = qobject_cast<QComboBox *>(target); box && entry.property == u"items"_s)
+            setItemTexts(box, entry.text(language));
+        else
             target->setProperty(entry.property.toUtf8().constData(), entry.text(language));
     }
 }

@@ -30,7 +30,7 @@ LongTask *g_current = nullptr;
 
 QString text(const QString &object, const QString &property = QString())
 {
-    static const TextTable table = (initLongTaskResources(), TextTable::load(u":/ui/longtask.json"_s));
+    static const TextTable table = (initLongTaskResources(), TextTable::load(u":/ui/language/longtask.json"_s));
     const TextTable::Entry *entry = table.find(object, property);
     if (!entry)
         return object;

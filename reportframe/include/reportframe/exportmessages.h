@@ -5,17 +5,18 @@ class QWidget;
 
 namespace reportframe {
 
-// The texts and boxes of the export routines. Texts break lines with CR LF.
+// The texts and boxes of the export routines, in the active language
+// (resources/language/messages.json). Texts break lines with CR LF.
 namespace exportmessages {
 
-extern const QString sucesso;             // "Relatório exportado com sucesso"
-extern const QString sobrescrever;        // overwrite question
-extern const QString visualizarPlanilha;  // "Exportação concluída! ..."
-extern const QString tituloConcluido;     // ".:: Processo Concluído ::."
-extern const QString erroGerarArquivo;    // "Erro ao Gerar Arquivo! ..."
-extern const QString semPlanilha;         // no spreadsheet application started
-extern const QString tituloAdvertencia;   // ".:: Advertência ::."
-extern const QString caminhoVazio;        // the export window's empty path
+QString sucesso();             // "Relatório exportado com sucesso"
+QString sobrescrever();        // overwrite question
+QString visualizarPlanilha();  // "Exportação concluída! ..."
+QString tituloConcluido();     // ".:: Processo Concluído ::."
+QString erroGerarArquivo();    // "Erro ao Gerar Arquivo! ..."
+QString semPlanilha();         // no spreadsheet application started
+QString tituloAdvertencia();   // ".:: Advertência ::."
+QString caminhoVazio();        // the export window's empty path
 
 // Warning box with Yes and No (titles and buttons of the standard boxes);
 // true for Yes.

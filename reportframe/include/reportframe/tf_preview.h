@@ -54,6 +54,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The viewer's status line in the active language.
+    void useStatusTexts();
+
     report::Report *m_report = nullptr;
     bool m_executed = false;
 };

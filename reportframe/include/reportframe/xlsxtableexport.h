@@ -1,5 +1,9 @@
 #pragma once
+#include <QHash>
 #include <QString>
+
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace db { class Query; }
@@ -16,16 +20,29 @@ struct XlsxColumn {
     QString numberFormat;
 };
 
+// A bold line under the rows: a caption in one column, the sums of some
+// columns and values computed from those sums (none: an empty cell).
+struct XlsxTotalLine {
+    using Sums = QHash<QString, double>;   // by field
+    QString caption;
+    QString captionField;
+    std::vector<QString> summedFields;
+    std::vector<std::pair<QString, std::function<std::optional<double>(const Sums &)>>> computedFields;
+};
+
 struct XlsxSheet {
     QString name;
     db::Query *query = nullptr;   // open
     std::vector<XlsxColumn> columns;
+    std::optional<XlsxTotalLine> total;
 };
 
 // Writes open queries to a workbook made for people to read, one sheet each:
 // the captions in a bold header row that stays in view and carries filter
 // buttons, numbers as numbers in their formats (a null number is an empty
-// cell), every column as wide as its widest caption or value.
+// cell), every column as wide as its widest caption or value, and an optional
+// total line under the rows. Printed, a sheet is landscape, one page wide,
+// with the header row on every page.
 //
 //   reportframe::XlsxTableExport().write({{u"Resumo"_s, &query, {{u"VALOR"_s, u"Valor"_s, u"#,##0.00"_s}}}}, path);
 class XlsxTableExport {

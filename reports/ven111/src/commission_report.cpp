@@ -82,6 +82,11 @@ QString CommissionReport::periodText(const QDate &from, const QDate &to)
     return ui::formatShortDate(from) + QStringLiteral(" a ") + ui::formatShortDate(to);
 }
 
+QString CommissionReport::allAgentsName()
+{
+    return QStringLiteral("< Todos >");
+}
+
 QString CommissionReport::agentText(const QString &code, const QString &name)
 {
     return code + u' ' + name;

@@ -2,9 +2,11 @@
 
 #include "data/database_routines.h"
 #include "lookup/tf_pesquisaglobal5.h"
+#include "ven111/statements.h"
 #include "reportframe/tf_preview.h"
 #include "ui/application.h"
 #include "ui/focusexit.h"
+#include "ui/languagecomponent.h"
 #include "ui/longtask.h"
 #include "ui/messagebox.h"
 
@@ -31,7 +33,11 @@ TF_RComissoesFaturamentoLiquidacao::TF_RComissoesFaturamentoLiquidacao(QWidget *
     const QSize clientSize = m_form->size();
     m_form->setGeometry(0, -Panel_ToolBar->height(), clientSize.width(), clientSize.height());
     setObjectName(QStringLiteral("F_RComissoesFaturamentoLiquidacao"));
-    setWindowTitle(m_form->windowTitle());
+    ven111::ensureResources();
+    siLang_F_Print_Form5->addTable(QStringLiteral(":/ven111/language/tf_rcomissoesfaturamentoliquidacao.json"));
+    // The two labels show data once chosen: they are set by code, not by the table.
+    lnlEquipeVenda->setText(ven111::messages::allTeamsAtStart());
+    lblRep->setText(ven111::messages::allAgents());
     setClientSize(clientSize);
 
     edtRep->SetDecimals(0);
@@ -88,9 +94,11 @@ bool TF_RComissoesFaturamentoLiquidacao::teamsChosen() const
     return !mmEquipe->toPlainText().trimmed().isEmpty();
 }
 
-void TF_RComissoesFaturamentoLiquidacao::refuse(const QString &message)
+void TF_RComissoesFaturamentoLiquidacao::refuse(const QString &message, QWidget *field)
 {
     ui::MessageBox::information(this, message);
+    if (field)
+        field->setFocus(Qt::OtherFocusReason);
     ui::abort();
 }
 
@@ -113,7 +121,7 @@ void TF_RComissoesFaturamentoLiquidacao::SpeedButton1Click(QObject *)
 
 void TF_RComissoesFaturamentoLiquidacao::mmEquipeExit(QObject *)
 {
-    lnlEquipeVenda->setText(teamsChosen() ? QString() : QStringLiteral("<Todas>"));
+    lnlEquipeVenda->setText(teamsChosen() ? QString() : ven111::messages::allTeams());
 }
 
 void TF_RComissoesFaturamentoLiquidacao::B_AgenteClick(QObject *)
@@ -132,7 +140,7 @@ void TF_RComissoesFaturamentoLiquidacao::edtRepExit(QObject *)
 {
     const qint64 agent = qint64(edtRep->GetValue());
     if (agent == 0) {
-        lblRep->setText(QStringLiteral("< Todos >"));
+        lblRep->setText(ven111::messages::allAgents());
         return;
     }
     CommissionQueries &queries = m_relatorio.queries();
@@ -195,6 +203,10 @@ void TF_RComissoesFaturamentoLiquidacao::runQueries(const ven111::Filters &filte
 void TF_RComissoesFaturamentoLiquidacao::B_VisualizaClick(QObject *sender)
 {
     TF_Print_Form5::B_VisualizaClick(sender);
+    // A company outside the user's list (or without its parameters) leaves
+    // the box empty: the report would print without a company.
+    if (cmbEmpresa->currentIndex() < 0)
+        refuse(ven111::messages::missingCompany(), cmbEmpresa);
     CommissionQueries &queries = m_relatorio.queries();
     ven111::Filters filters;
     filters.company = queries.currentCompany();
@@ -202,9 +214,17 @@ void TF_RComissoesFaturamentoLiquidacao::B_VisualizaClick(QObject *sender)
     filters.from = edtDataFatIni->date();
     filters.to = edtDataFatFim->date();
     filters.teamText = mmEquipe->toPlainText();
+    // Dates at fault are named before any wait, with the focus on the field.
+    try {
+        ven111::checkDates(filters.from, filters.to);
+    } catch (const ven111::InvalidFilter &refused) {
+        refuse(refused.message(), !filters.from.isValid() || filters.to.isValid() ? edtDataFatIni : edtDataFatFim);
+    }
     runQueries(filters);
     m_relatorio.setHeaderTexts({cmbEmpresa->currentText(),
-                                CommissionReport::agentText(edtRep->text(), lblRep->text()),
+                                CommissionReport::agentText(edtRep->text(), filters.agent == 0
+                                                                                ? CommissionReport::allAgentsName()
+                                                                                : lblRep->text()),
                                 CommissionReport::periodText(filters.from, filters.to)});
 
     report::Report &ppRelatorio = m_relatorio.ppRelatorio();

@@ -52,6 +52,9 @@ public:
     void setZoomPercentage(int percent);   // sets mode Percentage
 
     QString status() const;                // e.g. "Página 2 de 14"
+    // The status texts in the window's language: "%1 of %2" (page, pages)
+    // and "%1" (pages so far) while pages are being built.
+    void setStatusTexts(const QString &pageOfCount, const QString &generating);
 
     // Prints the pages through the report's "Printer" settings (print dialog
     // with page range, and a file where the report allows it).

@@ -12,7 +12,9 @@ namespace ui {
 // texts stand.
 //
 // Identifiers:
-//   date.today, date.clear   the date edit's calendar buttons ("Hoje", "Limpar")
+//   date.today, date.clear   the date edit's calendar buttons ("Hoje", "Limpar";
+//                            built-in texts in the active language,
+//                            resources/language/controls.json)
 //   date.invalid             the date edit's message for a date that does not
 //                            exist; %1 stands for the typed text
 //   dialog.<item>            message box titles and buttons: dialog.warning,

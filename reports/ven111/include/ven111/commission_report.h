@@ -43,6 +43,9 @@ public:
 
     static QString periodText(const QDate &from, const QDate &to);
     static QString agentText(const QString &code, const QString &name);
+    // The agent's name in the header when the report covers every agent; the
+    // report itself is always in Portuguese, whatever the window's language.
+    static QString allAgentsName();
 
 private:
     void ppHeaderBand1BeforePrint(report::Report &report);

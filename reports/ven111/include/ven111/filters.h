@@ -5,13 +5,19 @@
 
 namespace ven111 {
 
-// The texts the user reads when a filter is refused; the window shows them in
-// a message box, the batch tool prints them.
+// The texts the user reads when a filter is refused, in the active language
+// (language/messages.json); the window shows them in a message box, the batch
+// tool prints them.
 namespace messages {
-inline QString missingDate() { return QStringLiteral("Informe a Data do Faturamento!"); }
-inline QString reversedDates() { return QStringLiteral("Data Inicial do Faturamento não pode ser maior que a final!"); }
-inline QString noData() { return QStringLiteral("Não Existe Dados para Exibição"); }
-inline QString invalidAgent() { return QStringLiteral("Representante Inválido! Não Cadastrado no Sistema ou não pertence a esta equipe!"); }
+QString missingDate();
+QString reversedDates();
+QString noData();
+QString invalidAgent();
+QString missingCompany();
+// What the window's team and agent labels show when nothing narrows the report.
+QString allTeamsAtStart();
+QString allTeams();
+QString allAgents();
 } // namespace messages
 
 // A filter that the report refuses, with the message for the user.

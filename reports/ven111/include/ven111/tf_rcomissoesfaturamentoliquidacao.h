@@ -38,7 +38,9 @@ private:
     // Opens the report's queries under a cancellable wait; a refused filter
     // ends the action with its message.
     void runQueries(const ven111::Filters &filters);
-    [[noreturn]] void refuse(const QString &message);
+    // Shows the message, puts the focus on the field at fault (if any) and
+    // ends the action silently.
+    [[noreturn]] void refuse(const QString &message, QWidget *field = nullptr);
 
     ven111::CommissionReport m_relatorio;
     QWidget *m_form = nullptr;
