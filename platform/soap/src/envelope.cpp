@@ -529,31 +529,14 @@ QByteArray writeResponse(const OperationBinding &operation, const Value &result,
     return xml;
 }
 
-QByteArray resultXml(const OperationBinding &operation, const Value &result, const RemotableTypeRegistry &types)
-{
-    QByteArray xml;
-    MarkupWriter out(&xml);
-    XmlWriter writer(out, types);
-    writer.setShowingNil(true);
-    out.writeStartDocument();
-    out.writeNamespace(xsiNs, QStringLiteral("i"));
-    const QString tns = partNamespace(operation);
-    if (!tns.isEmpty())
-        out.writeDefaultNamespace(tns);
-    declareNamespaces(out, partTypes(operation, false), types);
-    if (operation.result.type) {
-        OperationBinding::Part part = operation.result;
-        part.options |= xoNillable;  // a nil result shows as nil
-        writePart(writer, out, part, result, tns);
-    }
-    out.writeEndDocument();
-    return indented(xml);
-}
+namespace {
 
-QByteArray responseXml(const OperationBinding &operation, const Response &response, const RemotableTypeRegistry &types)
+// The answer as the tools show it: the result alone, or (wrapped) the
+// response element with the result and every returned part. A nil shows as
+// nil.
+QByteArray answerXml(const OperationBinding &operation, const Value &result, const Arguments *outputs,
+                     const RemotableTypeRegistry &types)
 {
-    if (!operation.returnsParameters())
-        return resultXml(operation, response.result, types);
     QByteArray xml;
     MarkupWriter out(&xml);
     XmlWriter writer(out, types);
@@ -564,24 +547,40 @@ QByteArray responseXml(const OperationBinding &operation, const Response &respon
     if (!tns.isEmpty())
         out.writeDefaultNamespace(tns);
     std::vector<const TypeInfo *> reached = partTypes(operation, false);
-    for (const OperationBinding::Part &part : operation.parameters)
-        if (part.isReturned())
-            reached.push_back(part.type);
+    if (outputs)
+        for (const OperationBinding::Part &part : operation.parameters)
+            if (part.isReturned())
+                reached.push_back(part.type);
     declareNamespaces(out, reached, types);
-    out.writeStartElement(tns, operation.name + QStringLiteral("Response"));
+    if (outputs)
+        out.writeStartElement(tns, operation.name + QStringLiteral("Response"));
     const auto show = [&](OperationBinding::Part part, const Value &value) {
-        part.options |= xoNillable;  // a nil part shows as nil
+        part.options |= xoNillable;
         writePart(writer, out, part, value, tns);
     };
     if (operation.result.type)
-        show(operation.result, response.result);
-    for (const OperationBinding::Part &part : operation.parameters)
-        for (const Argument &output : response.outputs)
-            if (part.isReturned() && output.name == part.name)
-                show(part, output.value);
-    out.writeEndElement();
+        show(operation.result, result);
+    if (outputs) {
+        for (const OperationBinding::Part &part : operation.parameters)
+            for (const Argument &output : *outputs)
+                if (part.isReturned() && output.name == part.name)
+                    show(part, output.value);
+        out.writeEndElement();
+    }
     out.writeEndDocument();
     return indented(xml);
+}
+
+} // namespace
+
+QByteArray resultXml(const OperationBinding &operation, const Value &result, const RemotableTypeRegistry &types)
+{
+    return answerXml(operation, result, nullptr, types);
+}
+
+QByteArray responseXml(const OperationBinding &operation, const Response &response, const RemotableTypeRegistry &types)
+{
+    return answerXml(operation, response.result, operation.returnsParameters() ? &response.outputs : nullptr, types);
 }
 
 QByteArray writeFault(const QString &code, const QString &text, const QString &detail)
