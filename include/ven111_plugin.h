@@ -9,10 +9,11 @@
    a host may create its own QApplication after loading it. LibExit releases
    what start-up built, every window the library still owns and the
    QApplication it created, and touches no database; after it the library can
-   be unloaded and loaded again. A host that skips LibExit may still exit
+   be unloaded and loaded again. dlclose leaves the library in the process
+   (it is linked "nodelete": Qt keeps pointers into it), so loading it again
+   finds it as it was left. A host that skips LibExit may still exit
    cleanly: the library's windows go when the host destroys its own
-   QApplication or when the library is unloaded; once the process exits, the
-   library touches nothing of Qt.
+   QApplication; once the process exits, the library touches nothing of Qt.
 
    On a failure of an export's own steps (a database error in DBSync, a handle
    of another session, the server clock read, the report window's creation)

@@ -32,8 +32,9 @@ void LibExit(void)
 namespace {
 
 // exit() destroys the static objects of every library, Qt's among them,
-// before it runs the libraries' destructors; dlclose runs this library's
-// destructor first and its static objects' after it.
+// before it runs the libraries' destructors. The library is linked nodelete,
+// so dlclose does not unload it and this destructor runs at exit; it stays
+// for a loader that unloads it all the same.
 bool processExiting = false;
 struct ExitWatch {
     ~ExitWatch() { processExiting = true; }
@@ -41,8 +42,8 @@ struct ExitWatch {
 
 } // namespace
 
-// Unloaded while the process goes on: what a host left without LibExit goes
-// now (the windows, the QApplication the library made). Once exit() has begun
+// Unloaded while the process goes on (a loader that ignores nodelete): what
+// a host left without LibExit goes now (the windows, the QApplication the library made). Once exit() has begun
 // Qt may be half gone and nothing of it is touched: the process takes it all.
 __attribute__((destructor)) static void unloadLibrary()
 {

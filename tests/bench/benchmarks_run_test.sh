@@ -5,9 +5,7 @@
 # With NORDA_TEST_POSTGRES (the test run's server) the backends benchmark
 # times PostgreSQL too; without it, SQLite alone.
 # Not here: atomicfile_bench (its sizes are fixed, up to 100 MB written and
-# synced five times), the peers of bench/report/run.sh (peer_path_test), and
-# plugin_bench, which crashes inside the plug-in's first window when the
-# library makes its own QApplication (a fault of its own, not of the bench).
+# synced five times) and the peers of bench/report/run.sh (peer_path_test).
 set -euo pipefail
 build=${1:?build dir}
 source_dir=${2:?source dir}
@@ -42,6 +40,7 @@ run export_xlsx_bench 200
 run norda_lookup_bench 500
 run services_bench 1 5
 run transport_bench 5 --no-zeep
+run plugin_bench 2 5   # loads the plug-in again in a process that holds Qt Core
 
 printf 'EQUIPE,AGENTE,TABELA,ALIQUOTA,QTDE_FAT,PESO_FAT,VALOR_FAT,QTDE_REC,PESO_REC,VALOR_REC,COMISSAO\n' >"$work/rows.csv"
 printf '10,1 Ana,1,3,5,60.5,700.25,5,60.5,700.25,21.01\n10,1 Ana,2,2.5,1,12,90,0,0,0,0\n20,2 Bia,1,3,2,24,300,1,12,150,4.5\n' \
