@@ -100,12 +100,16 @@ constexpr const char *kTestWriterGrants =
     // a test's own tables, outside the host's schemas
     "GRANT CREATE ON SCHEMA public TO norda_test_writer";
 
-// A login named after the user (lower case), holding the library's role.
+// A login named after the user (lower case), holding the library's role. Roles
+// belong to the whole server: the login may already be there, made by another
+// program of the test run (a benchmark's DEMO holds only NORDA_USER), so the
+// memberships are granted every time.
 void ensureLogin(const Admin &admin, const QString &user)
 {
-    const QString login = user.toLower();
-    if (!admin.exists(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = %1").arg(quotedLiteral(login))))
-        admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE norda_user, norda_test_writer").arg(quotedIdentifier(login)));
+    const QString login = quotedIdentifier(user.toLower());
+    if (!admin.exists(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = %1").arg(quotedLiteral(user.toLower()))))
+        admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(login));
+    admin.exec(QStringLiteral("GRANT norda_user, norda_test_writer TO %1").arg(login));
 }
 
 // The login's own schema in a test database: a test's tables made without a
