@@ -5,6 +5,7 @@
 
 #include "data/clausula_in.h"
 #include "ven111/commission_queries.h"
+#include "ven111/statements.h"
 
 #include <gtest/gtest.h>
 
@@ -224,3 +225,61 @@ TEST_P(Ven111Queries, LookupsListWhatTheUserMaySee)
 }
 
 NORDA_INSTANTIATE_ON_BOTH_BACKENDS(Ven111Queries);
+
+namespace {
+
+// Names, then each row's values as text.
+QStringList resultText(db::Query &q)
+{
+    QStringList names, text;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        names << q.field(i).fieldName();
+    text << names.join(u'|');
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            values << (q.field(i).isNull() ? u"<null>"_s : q.field(i).asString());
+        text << values.join(u'|');
+    }
+    return text;
+}
+
+class Ven111SummaryOfRows : public ::testing::TestWithParam<testsupport::Backend> {};
+
+} // namespace
+
+// The summary the report computes from its rows is the summary statement's
+// result, on generated data with five teams, many agents and price tables.
+TEST_P(Ven111SummaryOfRows, IsTheSummaryStatementsResult)
+{
+    NORDA_SKIP_WITHOUT_SERVER(GetParam());
+    testsupport::HostDatabase hdb({.orders = 600, .backend = GetParam()});
+    hdb.database();
+    const struct {
+        qint64 agent;
+        QString teams;
+        QDate from, to;
+    } cases[] = {
+        {0, {}, QDate(2025, 12, 1), QDate(2026, 11, 30)},   // the whole year
+        {0, {}, QDate(2026, 11, 1), QDate(2026, 11, 30)},   // its last month
+        {3, {}, QDate(2025, 12, 1), QDate(2026, 11, 30)},   // one agent
+        {0, u"20\n40"_s, QDate(2025, 12, 1), QDate(2026, 11, 30)},   // two teams
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.agent);
+        SCOPED_TRACE(c.from.toString(Qt::ISODate).toStdString() + " " + c.teams.toStdString());
+        CommissionQueries queries;
+        queries.open(Filters{1, c.agent, c.from, c.to, c.teams});
+        db::Query statement;
+        statement.setSql(ven111::statementLines(u"q_resumo"_s));
+        for (const db::Param &p : queries.Q_Relatorio().params())
+            statement.paramByName(p.name()).assign(p);
+        statement.open();
+        const QStringList expected = resultText(statement);
+        ASSERT_GT(expected.size(), 2);   // several price tables
+        EXPECT_EQ(resultText(queries.QResumo()), expected);
+        EXPECT_EQ(queries.Q_Relatorio().recNo(), 1);   // the rows stay on their first row
+    }
+}
+
+NORDA_INSTANTIATE_ON_BOTH_BACKENDS(Ven111SummaryOfRows);

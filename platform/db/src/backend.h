@@ -1,4 +1,5 @@
 #pragma once
+#include "db/decimal_number.h"
 #include "db/error.h"
 #include "db/field.h"
 #include "db/query.h"
@@ -53,12 +54,6 @@ public:
     // while the backend is open. Nothing happens when none runs.
     virtual void interrupt() = 0;
 };
-
-// A database number is a decimal of at most 15 significant digits, on every
-// backend: SQLite's binary arithmetic (sums, products) adds noise beyond them
-// (354911.21 summed reads 354911.2100000001), PostgreSQL's numeric division
-// carries 20 digits; no export or report should show either.
-double decimalNumber(double value);
 
 // The error for a statement opened as a query that returns no rows.
 Error noResultSet();

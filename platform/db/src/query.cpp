@@ -187,6 +187,27 @@ void Query::open()
     Q_EMIT opened();
 }
 
+void Query::openRows(const std::vector<Column> &columns, std::vector<std::vector<QVariant>> rows)
+{
+    close();
+    d->fields.resize(columns.size());
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        Field &f = d->fields[c];
+        f.m_query = this;
+        f.m_index = int(c);
+        f.m_name = columns[c].name;
+        f.m_type = columns[c].type;
+    }
+    for (auto &row : rows)
+        row.resize(columns.size());
+    d->rows = std::move(rows);
+    d->active = true;
+    d->current = 0;
+    d->bof = true;
+    d->eof = d->rows.empty();
+    Q_EMIT opened();
+}
+
 void Query::execSql()
 {
     close();

@@ -1,4 +1,5 @@
 #include "ven111/commission_queries.h"
+#include "ven111/price_table_summary.h"
 #include "ven111/statements.h"
 
 #include "data/clausula_in.h"
@@ -69,7 +70,9 @@ TeamList CommissionQueries::open(const Filters &filters)
     m_resumo.close();
     bindReportParameters(filters, teams.filtered);
     m_relatorio.open();
-    m_resumo.open();
+    // The summary statement's rows are those of the report's rows grouped
+    // once more: they come from the rows read, not from a second run.
+    openPriceTableSummary(m_relatorio, m_resumo);
     if (m_relatorio.isEmpty())
         throw InvalidFilter(messages::noData());
     return teams;

@@ -91,6 +91,15 @@ public:
     Param *findParam(const QString &name);
 
     void open();        // throws db::Error; connects the alias's database if needed
+    // Opens on rows the caller computed (a result derived from another
+    // query's rows, without running a statement again): one name and type per
+    // column, each row one value per column. The statement and its parameters
+    // stay as they are.
+    struct Column {
+        QString name;
+        FieldType type = FieldType::Unknown;
+    };
+    void openRows(const std::vector<Column> &columns, std::vector<std::vector<QVariant>> rows);
     void execSql();     // statement without result set
     void close();
     bool active() const;

@@ -36,8 +36,9 @@ public:
     TeamList writeTeamList(const QString &teamText);
 
     // Checks the dates, rebuilds the team list, binds the parameters of the
-    // report rows, copies them to the summary and opens both. Throws
-    // InvalidFilter with the window's messages (also when there are no rows).
+    // report rows, copies them to the summary, opens the rows and the summary
+    // computed from them (openPriceTableSummary). Throws InvalidFilter with
+    // the window's messages (also when there are no rows).
     TeamList open(const Filters &filters);
 
     // The agent's name when `agent` has orders of `company` that the user may
