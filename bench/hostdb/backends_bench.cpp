@@ -2,13 +2,16 @@
 // the same generated data, at one or more sizes, against the physical anchor
 // of each engine: one bare full-scan aggregate of the movements
 // ("select count(*), sum(valor) ..."). In-process, through the database
-// layer, on one connection per backend: rounds of anchor, both statements
-// for the company's period, both for its last month, interleaved; the
+// layer, on one connection per backend: rounds of anchor, the report (its
+// rows, and the summary per price table computed from them, as the library
+// makes it; --summary-statement runs the summary's own statement instead) for
+// the company's period, the same for its last month, interleaved; the
 // medians and their ratios are printed, with the load of the machine. Also
 // the generator's rate on both and the plans (EXPLAIN ANALYZE on PostgreSQL,
 // EXPLAIN QUERY PLAN on SQLite), written beside the data and summarised.
 //   hostdb-backends-bench --server "host=... port=... user=ADMIN" [--orders N[,N...]] [--empresa C]
 //                         [--end-date DD/MM/YYYY] [--runs R] [--data DIR] [--reuse] [--sqlite-only] [--sql DIR]
+//                         [--summary-statement]
 // 472,000 orders make about 1,000,000 commission movements.
 // --data: where the SQLite files and the plans go (kept; default hostdb-bench).
 // --reuse: time the data of an earlier run with the same --data and sizes
@@ -28,6 +31,7 @@
 #include "hostdb/postgres.h"
 #include "hostdb/schema.h"
 #include "hostdb/server_connection.h"
+#include "ven111/price_table_summary.h"
 #include "ven111/statements.h"
 
 #include <QCoreApplication>
@@ -168,27 +172,54 @@ void run(Timing &timing, const QString &sql, const Period *period)
 // The physical anchor: one bare full scan of the movements, on the same engine.
 const QString kAnchor = QStringLiteral("select count(*), sum(valor) from norda_fin.conta_corrente_agente");
 
-// Rounds of anchor, both statements for the period, both for its last month,
+// The report as the library makes it: its rows to the last one, then the
+// summary per price table computed from them; or, with a summary statement,
+// that statement run on the server as well (the report's former way).
+struct ReportForm {
+    QString rows;
+    std::optional<QString> summaryStatement;
+};
+
+// One run of the report; the rows' and the summary's wall times are added.
+void runReport(Timing &rows, Timing &summary, const ReportForm &form, const Period &period)
+{
+    db::Query q;
+    q.setSql(form.rows);
+    bindReport(q, period);
+    QElapsedTimer timer;
+    timer.start();
+    q.open();
+    rows.rows = q.recordCount();
+    rows.walls.push_back(timer.nsecsElapsed() / 1e9);
+    if (form.summaryStatement) {
+        run(summary, *form.summaryStatement, &period);
+        return;
+    }
+    timer.restart();
+    db::Query computed;
+    ven111::openPriceTableSummary(q, computed);
+    summary.rows = computed.recordCount();
+    summary.walls.push_back(timer.nsecsElapsed() / 1e9);
+}
+
+// Rounds of anchor, the report for the period, the report for its last month,
 // interleaved so that the machine's load of the moment weighs on all alike.
 struct Rounds {
     Timing anchor, report, summary, both, monthBoth;
 };
 
-Rounds interleaved(const QString &report, const QString &summary, const Period &year, const Period &month, int runs)
+Rounds interleaved(const ReportForm &form, const Period &year, const Period &month, int runs)
 {
     Rounds r;
     run(r.anchor, kAnchor, nullptr);   // warm-up: the pages in memory, the statements prepared once
-    run(r.report, report, &year);
-    run(r.summary, summary, &year);
+    runReport(r.report, r.summary, form, year);
     r = Rounds{};
     for (int i = 0; i < runs; ++i) {
         run(r.anchor, kAnchor, nullptr);
-        run(r.report, report, &year);
-        run(r.summary, summary, &year);
+        runReport(r.report, r.summary, form, year);
         r.both.walls.push_back(r.report.walls.back() + r.summary.walls.back());
         Timing monthReport, monthSummary;
-        run(monthReport, report, &month);
-        run(monthSummary, summary, &month);
+        runReport(monthReport, monthSummary, form, month);
         r.monthBoth.walls.push_back(monthReport.walls.back() + monthSummary.walls.back());
     }
     return r;
@@ -259,11 +290,11 @@ QString percent(qint64 part, qint64 whole)
 void printBackend(const char *name, const Size &size, const Size::Backend &b)
 {
     const Rounds &r = b.rounds;
-    std::printf("  %-10s anchor %6.3f s (best %6.3f)  Q_Relatorio %6.3f s  QResumo %6.3f s  both %6.3f s (best %6.3f)"
+    std::printf("  %-10s anchor %6.3f s (best %6.3f)  Q_Relatorio %6.3f s  QResumo %6.3f s  report %6.3f s (best %6.3f)"
                 "  ratio %5.2fx (best/best %5.2fx)\n",
                 name, r.anchor.median(), r.anchor.best(), r.report.median(), r.summary.median(), r.both.median(),
                 r.both.best(), r.both.median() / r.anchor.median(), r.both.best() / r.anchor.best());
-    std::printf("  %-10s last month %s of the movements: both %6.3f s, the year (%s) takes %5.2fx as long\n", name,
+    std::printf("  %-10s last month %s of the movements: report %6.3f s, the year (%s) takes %5.2fx as long\n", name,
                 qPrintable(percent(b.monthMovements, size.movements)), r.monthBoth.median(),
                 qPrintable(percent(size.companyMovements, size.movements)), r.both.median() / r.monthBoth.median());
 }
@@ -291,7 +322,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption sqlOption(QStringLiteral("sql"), QStringLiteral("Folder of statement files to time instead."),
                                        QStringLiteral("dir"));
     const QCommandLineOption sqliteOnly(QStringLiteral("sqlite-only"), QStringLiteral("Time SQLite alone (no server)."));
-    parser.addOptions({serverOption, ordersOption, companyOption, endDate, runsOption, dataOption, reuse, sqlOption, sqliteOnly});
+    const QCommandLineOption summaryStatement(
+        QStringLiteral("summary-statement"),
+        QStringLiteral("Run the summary's own statement too, instead of computing it from the rows."));
+    parser.addOptions({serverOption, ordersOption, companyOption, endDate, runsOption, dataOption, reuse, sqlOption,
+                       sqliteOnly, summaryStatement});
     parser.process(app);
     const QString server = parser.value(serverOption);
     const bool withServer = !parser.isSet(sqliteOnly);
@@ -325,6 +360,9 @@ int main(int argc, char *argv[])
     serverWithoutUser.remove(QRegularExpression(QStringLiteral("\\s*user=\\S+")));
     const QString report = statement(QStringLiteral("q_relatorio"), parser.value(sqlOption)),
                   summary = statement(QStringLiteral("q_resumo"), parser.value(sqlOption));
+    ReportForm form{report, std::nullopt};
+    if (parser.isSet(summaryStatement))
+        form.summaryStatement = summary;
 
     for (Size &size : sizes) {
         options.orders = size.orders;
@@ -402,7 +440,7 @@ int main(int argc, char *argv[])
             count.paramByName(QStringLiteral("d1")).setAsDate(month.from);
             count.open();
             b.result.monthMovements = count.field(1).asInteger();
-            b.result.rounds = interleaved(report, summary, period, month, runs);
+            b.result.rounds = interleaved(form, period, month, runs);
 
             const QString planFile =
                 data.filePath(QStringLiteral("plans-%1-%2.txt").arg(size.orders).arg(QLatin1StringView(b.driver)));
@@ -438,7 +476,7 @@ int main(int argc, char *argv[])
         std::printf("\ngrowth from %d to %d orders: movements %.2fx, the company's %.2fx\n", a.orders, b.orders,
                     double(b.movements) / double(a.movements),
                     double(b.companyMovements) / double(a.companyMovements));
-        std::printf("  both statements  SQLite %.2fx  PostgreSQL %.2fx\n",
+        std::printf("  the report  SQLite %.2fx  PostgreSQL %.2fx\n",
                     b.sqlite.rounds.both.median() / a.sqlite.rounds.both.median(),
                     withServer ? b.postgres.rounds.both.median() / a.postgres.rounds.both.median() : 0.0);
     }
