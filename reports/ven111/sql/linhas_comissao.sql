@@ -55,24 +55,24 @@ and c.codigo_empresa = :codigo_empresa
 and v.codigo_representante = decode(:codigo_representante,0, v.codigo_representante, :codigo_representante)
 and c.data between :data_inicial and :data_final
 and ((:filtrar_equipe = 0) or ((:filtrar_equipe = 1) and (v.codigo_equipe_venda in (select c.caracter from norda.clausula_in c where c.chave = 10))))
-group by v.codigo_equipe_venda
-,v.descricao_equipe_venda
-,v.codigo_representante
-,v.nome_representante
+group by v.sequencial_pedido
 ,v.comissao
-,v.sequencial_pedido
+,v.codigo_representante
 ,v.sequencial_tabela_preco
 ,t.numero_tabela
+,v.codigo_equipe_venda
+,v.descricao_equipe_venda
+,v.nome_representante
 ,v.quantidade_faturado
 ,v.peso_faturado
 ,v.quantidade_recebido
 ,v.peso_recebido
 ,valor_faturado.valor_faturado
 ) x
-group by x.codigo_equipe_venda
-,x.descricao_equipe_venda
-,x.codigo_representante
-,x.nome_representante
+group by x.codigo_representante
 ,x.comissao
 ,x.sequencial_tabela_preco
 ,x.numero_tabela
+,x.codigo_equipe_venda
+,x.descricao_equipe_venda
+,x.nome_representante
