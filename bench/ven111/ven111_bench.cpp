@@ -1,10 +1,12 @@
 // Times the VEN111 report on a large host database: the report rows, the
-// summary, the PDF; prints the query plans and the peak memory.
+// summary (computed from them, as the report does), the PDF; prints the rows'
+// query plan and the peak memory.
 //   ven111_bench --db FILE [--user DEMO] [--empresa 1] --de DD/MM/YYYY --ate DD/MM/YYYY [--pdf FILE]
 #include "data/datamodule_library.h"
 #include "db/database.h"
 #include "db/query.h"
 #include "ven111/commission_report.h"
+#include "ven111/price_table_summary.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -78,14 +80,13 @@ int main(int argc, char *argv[])
         queries.writeTeamList(filters.teamText);
         db::Query &rows = queries.Q_Relatorio();
         db::Query &summary = queries.QResumo();
-        report.open(filters);   // opens both; time them apart below
+        report.open(filters);   // the rows and the summary; timed apart below
         const double both = seconds(clock);
         rows.close();
         rows.open();
         const int rowCount = rows.recordCount();
         const double rowsTime = seconds(clock);
-        summary.close();
-        summary.open();
+        ven111::openPriceTableSummary(rows, summary);
         const int summaryCount = summary.recordCount();
         const double summaryTime = seconds(clock);
         report.setHeaderTexts({queries.currentCompanyText(), u"0 < Todos >"_s,
@@ -95,12 +96,11 @@ int main(int argc, char *argv[])
         const double pdfTime = seconds(clock);
 
         std::printf("report rows   %8d rows  %7.3f s\n", rowCount, rowsTime);
-        std::printf("summary       %8d rows  %7.3f s\n", summaryCount, summaryTime);
-        std::printf("both queries (as the report opens them)  %7.3f s\n", both);
+        std::printf("summary       %8d rows  %7.3f s  (from the rows)\n", summaryCount, summaryTime);
+        std::printf("rows and summary (as the report opens them)  %7.3f s\n", both);
         std::printf("PDF           %8d pages %7.3f s  (%s)\n", pages, pdfTime, pdf.toUtf8().constData());
         std::printf("peak memory   %s\n", peakMemory().toUtf8().constData());
         printPlan(rows, "Q_Relatorio");
-        printPlan(summary, "QResumo");
         DataModule_Library = nullptr;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
