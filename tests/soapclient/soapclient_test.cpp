@@ -4,7 +4,7 @@
 
 #include "soaptestserver.h"
 
-#include <registration.h>
+#include "services_suite.h"
 #include <soap/client.h>
 #include <soap/envelope.h>
 #include <soap/markupreader.h>
@@ -33,17 +33,7 @@ namespace {
 const QString tempuri = QStringLiteral("http://tempuri.org/");
 const QString dc = QStringLiteral("http://schemas.datacontract.org/2004/07/");
 
-class SoapClientTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "soapclient_test";
-        static char *argv[] = {name, nullptr};
-        static QCoreApplication app(argc, argv);
-        services::registerModules();
-    }
-};
+class SoapClientTest : public ServicesSuite {};
 
 // Every element of a document as "namespace|name", in document order.
 QStringList elements(const QByteArray &xml)

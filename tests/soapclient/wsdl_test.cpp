@@ -3,7 +3,7 @@
 // against them) and Debian's python3-zeep (loads it, lists the operations,
 // and its request is read by our server side as the record it was given).
 
-#include <registration.h>
+#include "services_suite.h"
 #include <soap/envelope.h>
 #include <soap/wsdlwriter.h>
 #include <WSCargas/WSCargas.h>
@@ -131,17 +131,7 @@ QByteArray bodyContent(const QByteArray &envelope)
     return xml;
 }
 
-class WsdlTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "wsdl_test";
-        static char *argv[] = {name, nullptr};
-        static QCoreApplication app(argc, argv);
-        services::registerModules();
-    }
-};
+class WsdlTest : public ServicesSuite {};
 
 // A load with fields of every kind: texts, numbers, a decimal, enumerations,
 // records, arrays of texts and of enumeration values.

@@ -5,7 +5,7 @@
 #include "answering_server.h"
 #include "filled_record.h"
 
-#include <registration.h>
+#include "services_suite.h"
 #include <soap/client.h>
 #include <soap/envelope.h>
 #include <soap/xmlreader.h>
@@ -63,17 +63,8 @@ private:
     int m_port = 0;
 };
 
-class SoapPeerTest : public ::testing::Test {
+class SoapPeerTest : public ServicesSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "soappeer_test";
-        static char *argv[] = {name, nullptr};
-        static QCoreApplication app(argc, argv);
-        services::registerModules();
-    }
-
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());

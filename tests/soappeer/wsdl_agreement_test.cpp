@@ -4,7 +4,7 @@
 // operations (in-out parameters both ways, out parameters only back). The
 // documents are written without an address, as a user gets them first.
 
-#include <registration.h>
+#include "services_suite.h"
 #include <soap/envelope.h>
 #include <soap/namespaces.h>
 #include <soap/wsdlwriter.h>
@@ -76,17 +76,7 @@ QString expectedSignature(const soap::InterfaceRecord &intf, const QString &oper
     return u"%1 %2 in=%3 out=%4"_s.arg(intf.name, operationName, in.join(u','), out.join(u','));
 }
 
-class WsdlAgreementTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "wsdl_agreement_test";
-        static char *argv[] = {name, nullptr};
-        static QCoreApplication app(argc, argv);
-        services::registerModules();
-    }
-};
+class WsdlAgreementTest : public ServicesSuite {};
 
 TEST_F(WsdlAgreementTest, ZeepSendsAndExpectsWhatTheRegistrySaysOnEveryInterface)
 {
