@@ -1,5 +1,5 @@
 #include "decimal_sum.h"
-#include <cmath>
+#include "db/decimal_number.h"
 #include <cstdint>
 #include <sqlite3.h>
 
@@ -8,23 +8,12 @@ namespace db::oracle {
 namespace {
 
 struct Sum {
-    double sum = 0;
-    double compensation = 0;   // Neumaier's running correction
+    CompensatedSum sum;
     std::int64_t integer = 0;
     bool overflow = false;
     std::int64_t values = 0;   // non-null values in the frame
     std::int64_t inexact = 0;  // of them, not integers
 };
-
-void add(Sum &s, double x)
-{
-    const double t = s.sum + x;
-    if (std::abs(s.sum) >= std::abs(x))
-        s.compensation += (s.sum - t) + x;
-    else
-        s.compensation += (x - t) + s.sum;
-    s.sum = t;
-}
 
 template <int Sign>
 void step(sqlite3_context *context, int, sqlite3_value **argv)
@@ -37,10 +26,10 @@ void step(sqlite3_context *context, int, sqlite3_value **argv)
     if (type == SQLITE_INTEGER) {
         const std::int64_t v = sqlite3_value_int64(argv[0]);
         s->overflow = s->overflow || __builtin_add_overflow(s->integer, Sign * v, &s->integer);
-        add(*s, double(Sign * v));
+        s->sum.add(double(Sign * v));
     } else {
         s->inexact += Sign;   // as SQLite: texts that are no number count as 0.0
-        add(*s, Sign * sqlite3_value_double(argv[0]));
+        s->sum.add(Sign * sqlite3_value_double(argv[0]));
     }
 }
 
@@ -50,7 +39,7 @@ void value(sqlite3_context *context)
     if (!s || s->values == 0)
         sqlite3_result_null(context);
     else if (s->inexact > 0)
-        sqlite3_result_double(context, s->sum + s->compensation);
+        sqlite3_result_double(context, s->sum.value());
     else if (s->overflow)
         sqlite3_result_error(context, "integer overflow", -1);
     else

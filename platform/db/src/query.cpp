@@ -39,6 +39,24 @@ struct Query::Impl {
 
     void releaseCursor() { cursor.reset(); }
 
+    void setField(std::size_t index, const QString &name, FieldType type)
+    {
+        Field &f = fields[index];
+        f.m_query = self;
+        f.m_index = int(index);
+        f.m_name = name;
+        f.m_type = type;
+    }
+
+    // Open, on the first row once read.
+    void activate()
+    {
+        active = true;
+        current = 0;
+        bof = true;
+        eof = rows.empty();
+    }
+
     // Reads up to `count` rows from the cursor; returns how many.
     int fetch(int count)
     {
@@ -163,13 +181,8 @@ void Query::open()
     d->connection = &connection;
     const auto &columns = d->cursor->columns();
     d->fields.resize(columns.size());
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        Field &f = d->fields[c];
-        f.m_query = this;
-        f.m_index = int(c);
-        f.m_name = sql::oracleColumnName(columns[c].name, translation->keepCaseNames);
-        f.m_type = columns[c].type;
-    }
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        d->setField(c, sql::oracleColumnName(columns[c].name, translation->keepCaseNames), columns[c].type);
     try {
         d->fetch(kFirstChunk);
     } catch (...) {
@@ -178,12 +191,9 @@ void Query::open()
         d->rows.clear();
         throw;
     }
-    d->active = true;
     d->database = database;
     d->database->registerQuery(this);
-    d->current = 0;
-    d->bof = true;
-    d->eof = d->rows.empty();
+    d->activate();
     Q_EMIT opened();
 }
 
@@ -191,20 +201,12 @@ void Query::openRows(const std::vector<Column> &columns, std::vector<std::vector
 {
     close();
     d->fields.resize(columns.size());
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        Field &f = d->fields[c];
-        f.m_query = this;
-        f.m_index = int(c);
-        f.m_name = columns[c].name;
-        f.m_type = columns[c].type;
-    }
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        d->setField(c, columns[c].name, columns[c].type);
     for (auto &row : rows)
         row.resize(columns.size());
     d->rows = std::move(rows);
-    d->active = true;
-    d->current = 0;
-    d->bof = true;
-    d->eof = d->rows.empty();
+    d->activate();
     Q_EMIT opened();
 }
 

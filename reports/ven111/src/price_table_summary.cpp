@@ -6,7 +6,6 @@
 #include <QMap>
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <optional>
 
 namespace ven111 {
@@ -19,30 +18,26 @@ constexpr std::array kSummed = {u"QUANTIDADE_FATURADO", u"PESO_FATURADO", u"VALO
 constexpr int kReceived = 5;     // VALOR_RECEBIDO in kSummed
 constexpr int kCommission = 6;   // VALOR_COMISSAO
 
-// A SQL SUM: NULLs skipped, NULL when every value was; compensated (Neumaier),
-// as the database's own sum, so that many amounts add up to the decimal sum.
+// A SQL SUM: NULLs skipped, NULL when every value was; compensated, as the
+// database's own sum, so that many amounts add up to the decimal sum.
 class DecimalSum {
 public:
     void add(const QVariant &value)
     {
         if (value.isNull())
             return;
-        const double x = value.toDouble();
-        const double t = m_sum + x;
-        m_compensation += std::abs(m_sum) >= std::abs(x) ? (m_sum - t) + x : (x - t) + m_sum;
-        m_sum = t;
+        m_sum.add(value.toDouble());
         m_any = true;
     }
     std::optional<double> value() const
     {
         if (!m_any)
             return std::nullopt;
-        return db::decimalNumber(m_sum + m_compensation);
+        return db::decimalNumber(m_sum.value());
     }
 
 private:
-    double m_sum = 0;
-    double m_compensation = 0;
+    db::CompensatedSum m_sum;
     bool m_any = false;
 };
 
