@@ -5,23 +5,26 @@
 // layer, on one connection per backend: rounds of anchor, the report (its
 // rows, and the summary per price table computed from them, as the library
 // makes it; --summary-statement runs the summary's own statement instead) for
-// the company's period, the same for its last month, interleaved; the
-// medians and their ratios are printed, with the load of the machine. Also
+// the company's period, the same for its last month and for the year of a
+// small company (the data give it a tenth of an equal share of the orders),
+// interleaved; the medians and their ratios are printed, with the load of
+// the machine. Also
 // the generator's rate on both and the plans (EXPLAIN ANALYZE on PostgreSQL,
 // EXPLAIN QUERY PLAN on SQLite), written beside the data and summarised.
 //   hostdb-backends-bench --server "host=... port=... user=ADMIN" [--orders N[,N...]] [--empresa C]
 //                         [--end-date DD/MM/YYYY] [--runs R] [--data DIR] [--reuse] [--sqlite-only] [--sql DIR]
-//                         [--summary-statement]
+//                         [--summary-statement] [--small-company C]
 // 472,000 orders make about 1,000,000 commission movements.
 // --data: where the SQLite files and the plans go (kept; default hostdb-bench).
 // --reuse: time the data of an earlier run with the same --data and sizes
-// (the server's norda_bench_N databases); what is missing is generated.
+// and --small-company (the server's norda_bench_N_smallC databases); what is
+// missing is generated.
 // --sql: the statements' files (q_relatorio.sql, q_resumo.sql and what they
 // include) from this folder instead of the library's.
 // The server should hold the data in its own buffers, as a production server
 // does (shared_buffers=2GB for 5,000,000 movements; the default 128MB holds
 // 1,000,000). The server's login must be allowed to create databases and roles; the
-// bench creates the databases norda_bench_N (replaced) and the login "demo".
+// bench creates the databases norda_bench_N_smallC (replaced) and the login "demo".
 // CPU times of the server's load are read from /proc: only for a server on this machine.
 #include "db/connection.h"
 #include "db/database.h"
@@ -202,13 +205,14 @@ void runReport(Timing &rows, Timing &summary, const ReportForm &form, const Peri
     summary.walls.push_back(timer.nsecsElapsed() / 1e9);
 }
 
-// Rounds of anchor, the report for the period, the report for its last month,
-// interleaved so that the machine's load of the moment weighs on all alike.
+// Rounds of anchor, the report for the period, the report for its last month
+// and the small company's year, interleaved so that the machine's load of the
+// moment weighs on all alike.
 struct Rounds {
-    Timing anchor, report, summary, both, monthBoth;
+    Timing anchor, report, summary, both, monthBoth, smallBoth;
 };
 
-Rounds interleaved(const ReportForm &form, const Period &year, const Period &month, int runs)
+Rounds interleaved(const ReportForm &form, const Period &year, const Period &month, const Period &small, int runs)
 {
     Rounds r;
     run(r.anchor, kAnchor, nullptr);   // warm-up: the pages in memory, the statements prepared once
@@ -221,6 +225,9 @@ Rounds interleaved(const ReportForm &form, const Period &year, const Period &mon
         Timing monthReport, monthSummary;
         runReport(monthReport, monthSummary, form, month);
         r.monthBoth.walls.push_back(monthReport.walls.back() + monthSummary.walls.back());
+        Timing smallReport, smallSummary;
+        runReport(smallReport, smallSummary, form, small);
+        r.smallBoth.walls.push_back(smallReport.walls.back() + smallSummary.walls.back());
     }
     return r;
 }
@@ -278,7 +285,7 @@ struct Size {
     qint64 movements = 0, companyMovements = 0;
     struct Backend {
         Rounds rounds;
-        qint64 monthMovements = 0;
+        qint64 monthMovements = 0, smallMovements = 0;
     } sqlite, postgres;
 };
 
@@ -287,7 +294,7 @@ QString percent(qint64 part, qint64 whole)
     return QString::number(100.0 * double(part) / double(std::max<qint64>(1, whole)), 'f', 2) + u'%';
 }
 
-void printBackend(const char *name, const Size &size, const Size::Backend &b)
+void printBackend(const char *name, const Size &size, const Size::Backend &b, const Period &small)
 {
     const Rounds &r = b.rounds;
     std::printf("  %-10s anchor %6.3f s (best %6.3f)  Q_Relatorio %6.3f s  QResumo %6.3f s  report %6.3f s (best %6.3f)"
@@ -297,6 +304,10 @@ void printBackend(const char *name, const Size &size, const Size::Backend &b)
     std::printf("  %-10s last month %s of the movements: report %6.3f s, the year (%s) takes %5.2fx as long\n", name,
                 qPrintable(percent(b.monthMovements, size.movements)), r.monthBoth.median(),
                 qPrintable(percent(size.companyMovements, size.movements)), r.both.median() / r.monthBoth.median());
+    std::printf("  %-10s company %g, the year, %s of the movements: report %6.3f s, the large company's year takes"
+                " %5.2fx as long\n",
+                name, small.company, qPrintable(percent(b.smallMovements, size.movements)), r.smallBoth.median(),
+                r.both.median() / r.smallBoth.median());
 }
 
 } // namespace
@@ -325,8 +336,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption summaryStatement(
         QStringLiteral("summary-statement"),
         QStringLiteral("Run the summary's own statement too, instead of computing it from the rows."));
+    const QCommandLineOption smallCompany(
+        QStringLiteral("small-company"),
+        QStringLiteral("Company given a tenth of an equal share of the orders, timed beside --empresa."),
+        QStringLiteral("c"), QStringLiteral("2"));
     parser.addOptions({serverOption, ordersOption, companyOption, endDate, runsOption, dataOption, reuse, sqlOption,
-                       sqliteOnly, summaryStatement});
+                       sqliteOnly, summaryStatement, smallCompany});
     parser.process(app);
     const QString server = parser.value(serverOption);
     const bool withServer = !parser.isSet(sqliteOnly);
@@ -339,6 +354,8 @@ int main(int argc, char *argv[])
     const Period period{parser.value(companyOption).toDouble(), options.endDate.addYears(-1).addDays(1),
                         options.endDate};
     const Period month{period.company, options.endDate.addMonths(-1).addDays(1), options.endDate};
+    options.smallCompany = parser.value(smallCompany).toInt();
+    const Period small{double(options.smallCompany), period.from, period.to};
     const int runs = std::max(1, parser.value(runsOption).toInt());
     const QDir data(parser.value(dataOption));
     QDir().mkpath(data.path());
@@ -366,8 +383,10 @@ int main(int argc, char *argv[])
 
     for (Size &size : sizes) {
         options.orders = size.orders;
-        const QString file = data.filePath(QStringLiteral("ven111-%1.db").arg(size.orders));
-        const QString database = QStringLiteral("norda_bench_%1").arg(size.orders);
+        // Named by their options too: --reuse never times data made otherwise.
+        const QString file =
+            data.filePath(QStringLiteral("ven111-%1-small%2.db").arg(size.orders).arg(options.smallCompany));
+        const QString database = QStringLiteral("norda_bench_%1_small%2").arg(size.orders).arg(options.smallCompany);
         std::printf("\n== %d orders\n", size.orders);
 
         const bool haveSqlite = parser.isSet(reuse) && QFile::exists(file);
@@ -440,7 +459,12 @@ int main(int argc, char *argv[])
             count.paramByName(QStringLiteral("d1")).setAsDate(month.from);
             count.open();
             b.result.monthMovements = count.field(1).asInteger();
-            b.result.rounds = interleaved(form, period, month, runs);
+            count.close();
+            count.paramByName(QStringLiteral("e")).setAsFloat(small.company);
+            count.paramByName(QStringLiteral("d1")).setAsDate(small.from);
+            count.open();
+            b.result.smallMovements = count.field(1).asInteger();
+            b.result.rounds = interleaved(form, period, month, small, runs);
 
             const QString planFile =
                 data.filePath(QStringLiteral("plans-%1-%2.txt").arg(size.orders).arg(QLatin1StringView(b.driver)));
@@ -466,9 +490,9 @@ int main(int argc, char *argv[])
                     100.0 * double(size.companyMovements) / double(std::max<qint64>(1, size.movements)));
         std::printf("median of %d interleaved rounds (anchor: %s; in-process, one connection; load %s)\n", runs,
                     qPrintable(kAnchor), qPrintable(loadAverage()));
-        printBackend("SQLite", size, size.sqlite);
+        printBackend("SQLite", size, size.sqlite, small);
         if (withServer)
-            printBackend("PostgreSQL", size, size.postgres);
+            printBackend("PostgreSQL", size, size.postgres, small);
     }
 
     if (sizes.size() > 1) {

@@ -294,7 +294,10 @@ void DemoDataGenerator::writeOrders()
     qint64 lines = 0, titles = 0, movements = 0, titleKey = 0, movementKey = 0;
     char clock[16];
     for (int n = 1; n <= m_options.orders; ++n) {
-        const int company = m_companies[std::size_t(m_random.below(int(m_companies.size())))];
+        std::size_t companyIndex = std::size_t(m_random.below(int(m_companies.size())));
+        if (m_companies[companyIndex] == m_options.smallCompany && m_random.below(10) != 0)
+            companyIndex = (companyIndex + 1) % m_companies.size();   // the others keep their shares
+        const int company = m_companies[companyIndex];
         const Agent &agent = m_agents[std::size_t(m_random.below(int(m_agents.size())))];
         const int team = agent.teams[std::size_t(m_random.below(int(agent.teams.size())))];
         const PriceTable &table = kPriceTables[m_random.below(int(std::size(kPriceTables)))];

@@ -1,6 +1,7 @@
 // Builds a demo database for the VEN111 report, in a SQLite file or on a
 // PostgreSQL server (the same data for the same options):
 //   ven111-demo-db --out FILE|CONNECTION [--orders N] [--seed S] [--end-date DD/MM/YYYY]
+//                  [--small-company C]
 #include "hostdb/demo_data.h"
 #include "hostdb/postgres.h"
 #include "hostdb/schema.h"
@@ -50,7 +51,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption endDate(QStringLiteral("end-date"),
                                      QStringLiteral("Last day with movements, DD/MM/YYYY (default today)."),
                                      QStringLiteral("date"));
-    parser.addOptions({out, orders, seed, endDate});
+    const QCommandLineOption smallCompany(
+        QStringLiteral("small-company"),
+        QStringLiteral("A company that takes a tenth of an equal share of the orders, the rest going to the next company (default none)."),
+        QStringLiteral("c"), QStringLiteral("0"));
+    parser.addOptions({out, orders, seed, endDate, smallCompany});
     parser.process(app);
 
     if (!parser.isSet(out)) {
@@ -71,6 +76,11 @@ int main(int argc, char *argv[])
     options.seed = parser.value(seed).toULongLong(&ok);
     if (!ok) {
         std::fprintf(stderr, "ven111-demo-db: --seed needs a whole number >= 0\n");
+        return 2;
+    }
+    options.smallCompany = parser.value(smallCompany).toInt(&ok);
+    if (!ok || options.smallCompany < 0) {
+        std::fprintf(stderr, "ven111-demo-db: --small-company needs a company code\n");
         return 2;
     }
     if (parser.isSet(endDate)) {

@@ -22,6 +22,10 @@ struct DemoOptions {
     int orders = 2000;
     quint64 seed = 1;
     QDate endDate = QDate::currentDate();   // last day with movements
+    // A company that takes a tenth of an equal share of the orders (1% of
+    // them; the rest of its share goes to the next company), to compare a small
+    // company's report with a large one's on the same data; 0: equal shares.
+    int smallCompany = 0;
 };
 
 // Rows written per table, in the order they were written.
