@@ -124,6 +124,27 @@ TEST(DemoData, HasTheShapeTheReportAndItsTestsRelyOn)
         EXPECT_EQ(f.text(fact.sql), QString::fromLatin1(fact.expected)) << fact.what;
 }
 
+// A small company takes a tenth of its equal share; the rest goes to the next
+// company in the list (2 to 3), so the others, company 1 among them, keep theirs.
+TEST(DemoData, ASmallCompanyTakesATenthOfItsShare)
+{
+    QTemporaryDir dir;
+    hostdb::DemoOptions options;
+    options.orders = 6000;
+    options.endDate = QDate(2026, 11, 30);
+    const GeneratedFile equal(generate(dir, QStringLiteral("equal.db"), options));
+    options.smallCompany = 2;
+    const GeneratedFile small(generate(dir, QStringLiteral("small.db"), options));
+    auto orders = [](const GeneratedFile &f, int company) {
+        const QByteArray sql = "select count(*) from norda_ven__pedido where codigo_empresa = " + QByteArray::number(company);
+        return f.text(sql.constData()).toInt();
+    };
+    EXPECT_NEAR(orders(small, 2), 60, 30);      // 1% of 6000
+    EXPECT_NEAR(orders(small, 3), 1140, 120);   // its own 10% and 9%
+    EXPECT_NEAR(orders(small, 1), orders(equal, 1), 100);
+    EXPECT_NEAR(orders(equal, 2), 600, 100);
+}
+
 TEST(DemoData, CommandLineToolWritesTheFileAndItsCounts)
 {
     QTemporaryDir dir;
