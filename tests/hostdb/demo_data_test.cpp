@@ -129,9 +129,7 @@ TEST(DemoData, HasTheShapeTheReportAndItsTestsRelyOn)
 TEST(DemoData, ASmallCompanyTakesATenthOfItsShare)
 {
     QTemporaryDir dir;
-    hostdb::DemoOptions options;
-    options.orders = 6000;
-    options.endDate = QDate(2026, 11, 30);
+    hostdb::DemoOptions options{6000, 1, QDate(2026, 11, 30)};
     const GeneratedFile equal(generate(dir, QStringLiteral("equal.db"), options));
     options.smallCompany = 2;
     const GeneratedFile small(generate(dir, QStringLiteral("small.db"), options));
