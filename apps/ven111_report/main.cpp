@@ -64,10 +64,32 @@ int reportFailure(std::exception_ptr failure)
     return 1;
 }
 
+// --help and --version answer before Qt starts, so they need no display nor
+// runtime folder and print nothing else. Anything the raw command line does
+// not parse (a Qt option such as -platform) is left to the full check below,
+// made once Qt has taken its own options.
+bool answeredHelpOrVersion(int argc, char *argv[])
+{
+    QStringList raw;
+    for (int i = 0; i < argc; ++i)
+        raw << QString::fromLocal8Bit(argv[i]);
+    try {
+        const BatchArguments arguments = parseArguments(raw);
+        if (!arguments.help && !arguments.version)
+            return false;
+        std::fputs((arguments.help ? usageText() : versionText()).toUtf8().constData(), stdout);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (answeredHelpOrVersion(argc, argv))
+        return 0;
     reportFileSignalsAsErrors();
     chooseHeadlessPlatform();
     QGuiApplication app(argc, argv);

@@ -1,6 +1,7 @@
 // The programs' command lines: every program answers --help with its usage
 // and --version with its name and version, on standard output and with exit
-// code 0, whatever else is missing; the demo host says why a database cannot
+// code 0 and nothing on standard error, whatever else is missing (a display,
+// a runtime folder); the demo host says why a database cannot
 // be used.
 #include <QFile>
 #include <QProcess>
@@ -27,11 +28,17 @@ TEST(Programs, AnswerHelpAndVersion)
     for (const Case &c : cases) {
         for (const QString &option : {u"--help"_s, u"--version"_s}) {
             QProcess process;
+            // Without a display or a runtime folder: the answer needs neither.
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.remove(u"XDG_RUNTIME_DIR"_s);
+            environment.remove(u"DISPLAY"_s);
+            process.setProcessEnvironment(environment);
             process.start(bin + c.program, {option});
             ASSERT_TRUE(process.waitForFinished(30000)) << c.program.toStdString();
             const QString out = QString::fromUtf8(process.readAllStandardOutput());
-            const QString where = c.program + u' ' + option + u": "_s + out
-                + QString::fromUtf8(process.readAllStandardError());
+            const QString err = QString::fromUtf8(process.readAllStandardError());
+            const QString where = c.program + u' ' + option + u": "_s + out + err;
+            EXPECT_TRUE(err.isEmpty()) << where.toStdString();
             EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << where.toStdString();
             EXPECT_EQ(process.exitCode(), 0) << where.toStdString();
             if (option == u"--help")
