@@ -23,15 +23,18 @@ namespace {
 const QString kEndlessCount = u"select count(*) from t a, t b, t c, t d, t e"_s;
 constexpr qint64 kStopLimitMs = 10000;   // far below the statement's own time
 
+// The hook says stop at its stopAtCall-th call: a count, not a time, so a slow
+// or loaded machine changes when it stops, not whether the test holds.
 struct HookState {
     QElapsedTimer sinceStart;
     int calls = 0;
-    qint64 stopAfterMs = 0;
+    int stopAtCall = 0;
+    qint64 stopSaidAtMs = 0;
     std::optional<int> nestedError;   // ORA code of a statement tried from inside the hook
 };
 HookState *g_state = nullptr;
 
-bool stopAfterAWhile()
+bool stopAfterAFewCalls()
 {
     ++g_state->calls;
     if (!g_state->nestedError) {
@@ -44,7 +47,10 @@ bool stopAfterAWhile()
             g_state->nestedError = error.oraCode();
         }
     }
-    return g_state->sinceStart.elapsed() < g_state->stopAfterMs;
+    if (g_state->calls < g_state->stopAtCall)
+        return true;
+    g_state->stopSaidAtMs = g_state->sinceStart.elapsed();
+    return false;
 }
 
 class StatementInterrupt : public BackendDatabase {
@@ -79,9 +85,9 @@ protected:
 TEST_P(StatementInterrupt, TheProgressHookStopsTheStatementAndRefusesStatementsInside)
 {
     HookState state;
-    state.stopAfterMs = 300;
+    state.stopAtCall = 4;
     g_state = &state;
-    db::setStatementProgressHook(stopAfterAWhile);
+    db::setStatementProgressHook(stopAfterAFewCalls);
     db::Query endless;
     endless.setSql(kEndlessCount);
     state.sinceStart.start();
@@ -92,10 +98,10 @@ TEST_P(StatementInterrupt, TheProgressHookStopsTheStatementAndRefusesStatementsI
         EXPECT_EQ(error.oraCode(), 1013) << error.message().toStdString();
         EXPECT_EQ(error.message(), u"ORA-01013: user requested cancel of current operation"_s);
     }
-    const qint64 stoppedAfter = state.sinceStart.elapsed() - state.stopAfterMs;
+    const qint64 stoppedAfter = state.sinceStart.elapsed() - state.stopSaidAtMs;
     RecordProperty("stop_ms", int(stoppedAfter));
     EXPECT_LT(stoppedAfter, kStopLimitMs);
-    EXPECT_GE(state.calls, 3);   // about every 50 ms while it ran
+    EXPECT_EQ(state.calls, 4);   // called again and again while it ran, never after it said stop
     EXPECT_EQ(state.nestedError, 3123);
     EXPECT_FALSE(endless.active());
 
